@@ -1,0 +1,70 @@
+#include "bridge/loadBanner.h"
+
+#include "bridge/HostMessages.h"
+#include "bridge/NDKHelper.h"
+#include "bridge/SettingsKeys.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/SettingsAccess.h"
+
+namespace {
+
+// The screen height in device pixels: the view's vertical scale times the design height that
+// the view stretches to the window, truncated.
+int screenHeightInPixels() {
+    const engine::Director& director = engine::Director::instance();
+    return static_cast<int>(director.viewScaleY() * director.designSize().height);
+}
+
+}  // namespace
+
+void loadBanner::setSceneScale(engine::Layer* layer) {
+    engine::SettingsStore& store = engine::settingsStore();
+    bool bannerHeightKnown = store.getBool(settings_keys::scaleY);
+    bool bannerAllowed = store.getBool(settings_keys::bannerAllowed);
+
+    if (bannerHeightKnown) {
+        NDKHelper::SendMessageWithParams(host_messages::showAd, nullptr);
+        float scale = sceneScaleForBanner(store.getInt(settings_keys::adData));
+        if (!layer) return;
+        layer->setAnchorPoint({0, 0});
+        layer->setScaleY(scale);
+        return;
+    }
+    if (!bannerAllowed) return;
+    bannerLayer = layer;
+    setScale();
+}
+
+void loadBanner::loadBannerAd(engine::Layer* layer) {
+    if (engine::settingsStore().getBool(settings_keys::scaleY)) {
+        setSceneScale(layer);
+        return;
+    }
+    bannerLayer = layer;
+    setScale();
+}
+
+void loadBanner::setScale() {
+    engine::Value request = adMobRequest();
+    NDKHelper::SendMessageWithParams(host_messages::loadAdMobBanner, &request);
+}
+
+engine::Value loadBanner::adMobRequest() {
+    return engine::Value(engine::ValueMap{{host_messages::bundleIdMember, host_messages::adMobRequestId}});
+}
+
+float loadBanner::sceneScaleForBanner(int bannerHeight) {
+    int screenHeight = screenHeightInPixels();
+    float banner = static_cast<float>(bannerHeight);
+    engine::log("ad size form java %f", banner);
+    engine::log("device scene height %d", screenHeight);
+    float scale = 1.0f;
+    if (screenHeight > 0) {
+        scale = 1.0f - banner / static_cast<float>(screenHeight);
+    } else {
+        engine::log("no screen height yet: scene not squeezed");
+    }
+    engine::log("scale of scene %f", scale);
+    return scale;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+
+/// Screen base that asks the host for the banner and squeezes a screen vertically so that the
+/// banner at the top of the display does not cover it.
+class loadBanner : public engine::Layer {
+public:
+    /// Node's scale setters stay usable beside the banner request below.
+    using engine::Layer::setScale;
+
+    /// The banner squeeze: with a known banner height, sends "showAd" and scales `layer` down
+    /// vertically from its bottom edge; otherwise, once banners are allowed, requests the banner.
+    void setSceneScale(engine::Layer* layer);
+    /// The main menu's banner path: squeezes when a banner height is known, else requests the
+    /// banner whether or not banners are allowed yet.
+    void loadBannerAd(engine::Layer* layer);
+    /// Asks the host to load the banner and report its height.
+    void setScale();
+
+    /// The vertical scale that leaves room for a banner `bannerHeight` device pixels high on the
+    /// current screen (1 when the screen has no height yet); logs the figures it used.
+    static float sceneScaleForBanner(int bannerHeight);
+
+    /// The parameters of the banner and interstitial requests: {"bundleid": "loadADMob"}.
+    static engine::Value adMobRequest();
+
+    /// The layer a banner request was last made for; kept for the screens, not read here.
+    engine::Layer* bannerLayer = nullptr;
+};

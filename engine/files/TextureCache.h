@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+/// A picture file known to the engine. Pixels are the drawing backend's business: it keeps what
+/// it decoded in `backendData`.
+struct Texture {
+    /// The file's full path.
+    std::string path;
+    /// Width and height in pixels.
+    Size size;
+    /// Whatever the drawing backend keeps for this picture (decoded pixels); empty until drawn.
+    mutable std::shared_ptr<void> backendData;
+};
+
+/// Keeps the pictures loaded so far by name. Dropping textures only forgets them here: a sprite
+/// keeps the picture it has.
+class TextureCache {
+public:
+    using Loader = std::function<std::shared_ptr<Texture>(const std::string& fullPath)>;
+
+    /// The picture for a data file name (found through the search paths), loaded on first use;
+    /// null, logged once, when the file is missing or unreadable.
+    std::shared_ptr<Texture> addImage(const std::string& name);
+    /// Forgets every picture.
+    void removeAllTextures() { textures_.clear(); }
+    /// Forgets the pictures that nothing else holds.
+    void removeUnusedTextures();
+    std::size_t count() const { return textures_.size(); }
+
+    /// Replaces how pictures are read (the default reads a PNG file's size from its header).
+    void setLoader(Loader loader) { loader_ = std::move(loader); }
+
+    /// Reads a PNG file's width and height from its header; null when it is not a PNG file.
+    static std::shared_ptr<Texture> readPngHeader(const std::string& fullPath);
+
+private:
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    Loader loader_;
+};
+
+/// The process's texture cache.
+TextureCache& textureCache();
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "engine/base/Log.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned fullOpacity = 255;
+constexpr unsigned fullChannel = 255;
+/// Ending of the file a PNG is written to before it replaces the named one.
+constexpr const char* partialFileEnding = ".partial";
+
+void collectVisible(const Node& node, std::vector<const Node*>& drawn) {
+    if (!node.isVisible()) return;
+    const auto& children = node.children();
+    std::size_t index = 0;
+    for (; index < children.size() && children[index]->localZOrder() < 0; ++index) collectVisible(*children[index], drawn);
+    drawn.push_back(&node);
+    for (; index < children.size(); ++index) collectVisible(*children[index], drawn);
+}
+
+AffineTransform translation(Vec2 offset) { return {1, 0, 0, 1, offset.x, offset.y}; }
+
+Colour3 multiply(Colour3 first, Colour3 second) {
+    return {static_cast<Uint8>(first.red * second.red / fullChannel),
+            static_cast<Uint8>(first.green * second.green / fullChannel),
+            static_cast<Uint8>(first.blue * second.blue / fullChannel)};
+}
+
+float length(Vec2 vector) { return std::hypot(vector.x, vector.y); }
+
+}  // namespace
+
+std::vector<const Node*> nodesInDrawingOrder(const Node& root) {
+    std::vector<const Node*> drawn;
+    collectVisible(root, drawn);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); });
+    return drawn;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
+
+SceneRenderer::Target SceneRenderer::currentTarget() const {
+    Target target;
+    SDL_GetRendererOutputSize(renderer_, &target.widthPixels, &target.heightPixels);
+    Size design = Director::instance().designSize();
+    float scaleX = design.width > 0 ? target.widthPixels / design.width : 1;
+    float scaleY = design.height > 0 ? target.heightPixels / design.height : 1;
+    // y up in design points, y down from the top-left in pixels.
+    target.designToPixels = {scaleX, 0, 0, -scaleY, 0, static_cast<float>(target.heightPixels)};
+    return target;
+}
+
+void SceneRenderer::draw() {
+    textures_.dropVanished();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+    Director& director = Director::instance();
+    Target target = currentTarget();
+    if (Scene* scene = director.drawnScene()) {
+        for (const Node* node : nodesInDrawingOrder(*scene)) drawNode(*node, target);
+    }
+    drawFade(director.fadeBlackness());
+}
+
+void SceneRenderer::drawNode(const Node& node, const Target& target) {
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
+        drawSprite(*sprite, target);
+    } else if (const auto* system = dynamic_cast<const ParticleSystem*>(&node)) {
+        drawParticles(*system, target);
+    }
+}
+
+void SceneRenderer::drawSprite(const Sprite& sprite, const Target& target) {
+    Rect rectangle = sprite.textureRect();
+    if (rectangle.isEmpty()) return;
+    SDL_Texture* picture = textures_.textureFor(sprite.texture());
+    if (!picture) return;
+    SDL_Rect source{static_cast<int>(std::floor(rectangle.minX())), static_cast<int>(std::floor(rectangle.minY())),
+                    static_cast<int>(std::lround(rectangle.size.width)),
+                    static_cast<int>(std::lround(rectangle.size.height))};
+    if (source.w <= 0 || source.h <= 0) return;
+    drawQuad(picture, &source, rectangle.size, target.designToPixels.concat(sprite.nodeToWorldTransform()),
+             sprite.displayedColour(), sprite.displayedOpacity());
+}
+
+void SceneRenderer::drawParticles(const ParticleSystem& system, const Target& target) {
+    if (system.particles().empty()) return;
+    SDL_Texture* picture = system.texture() ? textures_.textureFor(system.texture()) : textures_.dot();
+    if (!picture) return;
+    int pictureWidth = 0, pictureHeight = 0;
+    SDL_QueryTexture(picture, nullptr, nullptr, &pictureWidth, &pictureHeight);
+    if (pictureWidth <= 0 || pictureHeight <= 0) return;
+    // A particle's size is its width; a picture keeps its proportions.
+    const float heightPerWidth = static_cast<float>(pictureHeight) / pictureWidth;
+    const AffineTransform systemToPixels = target.designToPixels.concat(system.nodeToWorldTransform());
+    const Colour3 systemColour = system.displayedColour();
+    const unsigned systemOpacity = system.displayedOpacity();
+    for (const Particle& particle : system.particles()) {
+        Size quad{particle.size, particle.size * heightPerWidth};
+        if (quad.width <= 0) continue;
+        Vec2 corner{particle.position.x - quad.width / 2, particle.position.y - quad.height / 2};
+        drawQuad(picture, nullptr, quad, systemToPixels.concat(translation(corner)),
+                 multiply(particle.colour, systemColour), particle.opacity * systemOpacity / fullOpacity);
+    }
+}
+
+// SDL draws a rectangle turned about its centre, possibly flipped: the quad's transform is split
+// into a turn and a scale along each of its edges. A sheared transform (a turned parent scaled
+// unevenly) keeps its area and turn but is drawn unsheared.
+void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                             const AffineTransform& quadToPixels, Colour3 colour, unsigned opacity) {
+    if (opacity == 0) return;
+    // Picture rows run downwards, so the picture's top-left is the quad's top-left corner.
+    Vec2 topLeft = quadToPixels.apply({0, quadSize.height});
+    Vec2 alongRow{quadToPixels.a, quadToPixels.b};
+    Vec2 downColumn{-quadToPixels.c, -quadToPixels.d};
+    float rowScale = length(alongRow);
+    if (!(rowScale > 0) || !std::isfinite(rowScale)) return;
+    float columnScale = (alongRow.x * downColumn.y - alongRow.y * downColumn.x) / rowScale;
+    if (columnScale == 0 || !std::isfinite(columnScale) || !std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return;
+    Vec2 centre = topLeft + alongRow * (quadSize.width / 2) + downColumn * (quadSize.height / 2);
+    float width = rowScale * quadSize.width;
+    float height = std::abs(columnScale) * quadSize.height;
+    SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
+    double degrees = std::atan2(alongRow.y, alongRow.x) * 180 / std::numbers::pi;
+    SDL_RendererFlip flip = columnScale < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_SetTextureColorMod(picture, colour.red, colour.green, colour.blue);
+    SDL_SetTextureAlphaMod(picture, static_cast<Uint8>(std::min(opacity, fullOpacity)));
+    SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+void SceneRenderer::drawFade(float blackness) {
+    if (blackness <= 0) return;
+    auto alpha = static_cast<Uint8>(std::lround(std::clamp(blackness, 0.0f, 1.0f) * 255));
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, alpha);
+    SDL_RenderFillRect(renderer_, nullptr);
+}
+
+bool SceneRenderer::savePng(const std::string& path) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return false;
+    // Written beside the file first, so that a failed write never leaves half a picture under its name.
+    const std::string partialPath = path + partialFileEnding;
+    bool written = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
+                                        picture->pitch) == 0 &&
+                   IMG_SavePNG(picture, partialPath.c_str()) == 0;
+    SDL_FreeSurface(picture);
+    if (!written) {
+        log("picture cannot be written: %s (%s)", path.c_str(), SDL_GetError());
+        std::remove(partialPath.c_str());
+        return false;
+    }
+    if (std::rename(partialPath.c_str(), path.c_str()) != 0) {
+        log("picture cannot be written: %s (%s)", path.c_str(), std::strerror(errno));
+        std::remove(partialPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SceneRenderer::completePendingCaptures() {
+    if (!hasPendingCaptures()) return;
+    std::vector<CaptureRequest> captures = takePendingCaptures();
+    draw();
+    for (const CaptureRequest& capture : captures) {
+        completeCapture(capture, !capture.isRefused() && savePng(capture.path));
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/RendererTextures.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace engine {
+
+class Node;
+class ParticleSystem;
+class Sprite;
+
+/// Draws the director's scene onto an SDL renderer: a window's or an off-screen one. The design
+/// space (y up) is stretched onto the renderer's whole output (y down) with exact fit.
+class SceneRenderer {
+public:
+    /// Draws onto `renderer`, which must outlive this object (not owned).
+    explicit SceneRenderer(SDL_Renderer* renderer);
+
+    /// Clears to black, then draws the director's drawn scene and the black of its fade.
+    void draw();
+    /// Writes what the renderer holds now as a PNG file (for a window: before it is presented);
+    /// false when the file cannot be written. An older file of that name is kept on failure.
+    bool savePng(const std::string& path);
+    /// When the game asked for screen captures: draws the frame, writes each capture file and calls
+    /// each completion (on this, the main thread).
+    void completePendingCaptures();
+
+private:
+    struct Target {
+        int widthPixels = 0;
+        int heightPixels = 0;
+        /// Design points to output pixels.
+        AffineTransform designToPixels;
+    };
+    Target currentTarget() const;
+    void drawNode(const Node& node, const Target& target);
+    void drawSprite(const Sprite& sprite, const Target& target);
+    void drawParticles(const ParticleSystem& system, const Target& target);
+    void drawFade(float blackness);
+    void drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize, const AffineTransform& quadToPixels,
+                  Colour3 colour, unsigned opacity);
+
+    SDL_Renderer* renderer_;
+    RendererTextures textures_;
+};
+
+/// The visible nodes under `root` (included) in the order they are drawn: tree order (children with
+/// a negative z-order, the node, the other children), then stably by global z-order. Hidden
+/// subtrees are left out.
+std::vector<const Node*> nodesInDrawingOrder(const Node& root);
+
+}  // namespace engine

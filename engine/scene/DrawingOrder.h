@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+class Node;
+
+/// Numbers every node under `root` (included) in the order it is drawn: children with a negative
+/// z-order first, then the node, then the other children. Global z-order is compared separately
+/// (see `drawnAbove`).
+void assignDrawingOrder(Node& root);
+
+/// Whether `upper` is drawn above `lower`: a higher global z-order, or the same one and later in
+/// the drawing order.
+bool drawnAbove(const Node& upper, const Node& lower);
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+
+/// The process's settings store, opened on first use as "settings.sqlite" in the writable folder.
+/// Safe to call from any thread.
+SettingsStore& settingsStore();
+
+/// Closes the process's store (a relaunch, in tests); the next use opens it again.
+void closeSettingsStore();
+
+}  // namespace engine

@@ -1,0 +1,519 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+using Values = std::unordered_map<std::string, StoredValue>;
+
+// Codes of the `type` column. They are part of the file format: never renumber.
+enum class StoredType : int { Bool = 0, Int = 1, String = 2 };
+
+constexpr const char* createTableSql =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr const char* upsertSql = "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)";
+constexpr const char* selectAllSql = "SELECT key, type, value FROM settings";
+constexpr const char* beginSql = "BEGIN IMMEDIATE";
+constexpr const char* commitSql = "COMMIT";
+constexpr const char* rollbackSql = "ROLLBACK";
+constexpr const char* journalModeSql = "PRAGMA journal_mode=WAL";
+// In WAL mode, NORMAL leaves each commit in the write-ahead log through write(2) before the setter
+// returns, so a killed process loses nothing: the kernel still writes the file. Only a power cut
+// can drop the last commits (never corrupting the file). FULL would add an fsync to every write,
+// and the game writes "touchState" on its own thread many times per scene, where an fsync of
+// several milliseconds on phone flash would stall frames.
+constexpr const char* synchronousSql = "PRAGMA synchronous=NORMAL";
+constexpr const char* quickCheckSql = "PRAGMA quick_check(1)";
+constexpr const char* quickCheckPassed = "ok";
+constexpr const char* expectedJournalMode = "wal";
+// Another process holding the file briefly (a second launch on the same folder) is waited for.
+constexpr int busyTimeoutMilliseconds = 2000;
+
+constexpr const char* damagedSuffix = ".damaged";
+constexpr int maxNumberedAsideNames = 1000;
+// Files SQLite keeps beside the database; a stale one must never meet a fresh database.
+constexpr std::array<const char*, 3> companionSuffixes = {"-wal", "-shm", "-journal"};
+
+struct ConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Tells whether the path still names the file that was opened.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// An open store file. Members are destroyed in reverse order: statements before the connection.
+struct StoreFile {
+    Connection connection;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
+    Statement upsert;
+    FileIdentity identity;
+};
+
+struct OpenFailure {
+    // The file is not a usable store (not a database, corrupt, foreign table): it is set aside.
+    // Otherwise the file could not be reached (folder, permissions, lock) and is left alone.
+    bool damaged = false;
+    std::string reason;
+};
+
+struct OpenResult {
+    std::optional<StoreFile> file;
+    Values values;
+    OpenFailure failure;
+    int unreadableEntries = 0;
+};
+
+// Log lines are single lines; SQLite's check reports span several.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// Extended result codes keep the primary code in their low byte.
+int primaryCode(int resultCode) { return resultCode & 0xff; }
+
+// SQLite's message, with the system's reason when there is one ("No space left on device").
+std::string describeError(sqlite3* connection, int resultCode) {
+    if (!connection) return sqlite3_errstr(resultCode);
+    std::string description = oneLine(sqlite3_errmsg(connection));
+    int systemError = sqlite3_system_errno(connection);
+    if (systemError != 0) description += ": " + std::generic_category().message(systemError);
+    return description;
+}
+
+OpenFailure failureOf(sqlite3* connection, int resultCode) {
+    bool damaged = primaryCode(resultCode) == SQLITE_NOTADB || primaryCode(resultCode) == SQLITE_CORRUPT;
+    return {damaged, describeError(connection, resultCode)};
+}
+
+int prepare(sqlite3* connection, const char* sql, Statement& statement) {
+    sqlite3_stmt* prepared = nullptr;
+    int resultCode = sqlite3_prepare_v2(connection, sql, -1, &prepared, nullptr);
+    statement.reset(prepared);
+    return resultCode;
+}
+
+// Steps a statement that returns no rows, then makes it ready for the next use.
+int run(sqlite3_stmt* statement) {
+    int resultCode = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return resultCode == SQLITE_ROW ? SQLITE_DONE : resultCode;
+}
+
+// The first column of the first row of a fixed query.
+int queryText(sqlite3* connection, const char* sql, std::string& text) {
+    Statement statement;
+    int resultCode = prepare(connection, sql, statement);
+    if (resultCode != SQLITE_OK) return resultCode;
+    resultCode = sqlite3_step(statement.get());
+    if (resultCode != SQLITE_ROW) return resultCode == SQLITE_DONE ? SQLITE_OK : resultCode;
+    const unsigned char* column = sqlite3_column_text(statement.get(), 0);
+    text = column ? reinterpret_cast<const char*>(column) : "";
+    return SQLITE_OK;
+}
+
+std::string columnString(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    int length = sqlite3_column_bytes(statement, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+}
+
+std::optional<StoredValue> decodeValue(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
+    int storageClass = sqlite3_column_type(statement, valueColumn);
+    switch (static_cast<StoredType>(sqlite3_column_int(statement, typeColumn))) {
+        case StoredType::Bool:
+            if (storageClass != SQLITE_INTEGER) return std::nullopt;
+            return StoredValue(sqlite3_column_int64(statement, valueColumn) != 0);
+        case StoredType::Int: {
+            if (storageClass != SQLITE_INTEGER) return std::nullopt;
+            sqlite3_int64 number = sqlite3_column_int64(statement, valueColumn);
+            bool fits = number >= std::numeric_limits<std::int32_t>::min() &&
+                        number <= std::numeric_limits<std::int32_t>::max();
+            if (!fits) return std::nullopt;
+            return StoredValue(static_cast<std::int32_t>(number));
+        }
+        case StoredType::String:
+            if (storageClass != SQLITE_TEXT) return std::nullopt;
+            return StoredValue(columnString(statement, valueColumn));
+    }
+    return std::nullopt;
+}
+
+// Rows that do not decode (unknown type code, value of another kind) are skipped and counted.
+int loadValues(sqlite3* connection, Values& values, int& unreadableEntries) {
+    Statement select;
+    int resultCode = prepare(connection, selectAllSql, select);
+    if (resultCode != SQLITE_OK) return resultCode;
+    while ((resultCode = sqlite3_step(select.get())) == SQLITE_ROW) {
+        bool wellFormed = sqlite3_column_type(select.get(), 0) == SQLITE_TEXT &&
+                          sqlite3_column_type(select.get(), 1) == SQLITE_INTEGER;
+        if (!wellFormed) {
+            ++unreadableEntries;
+            continue;
+        }
+        std::optional<StoredValue> value = decodeValue(select.get(), 1, 2);
+        if (!value) {
+            ++unreadableEntries;
+            continue;
+        }
+        values.insert_or_assign(columnString(select.get(), 0), std::move(*value));
+    }
+    return resultCode == SQLITE_DONE ? SQLITE_OK : resultCode;
+}
+
+int configure(sqlite3* connection, const std::string& path) {
+    std::string journalMode;
+    int resultCode = queryText(connection, journalModeSql, journalMode);
+    if (resultCode != SQLITE_OK) return resultCode;
+    if (journalMode != expectedJournalMode)
+        log("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
+    return sqlite3_exec(connection, synchronousSql, nullptr, nullptr, nullptr);
+}
+
+std::optional<OpenFailure> checkIntegrity(sqlite3* connection) {
+    std::string verdict;
+    int resultCode = queryText(connection, quickCheckSql, verdict);
+    if (resultCode != SQLITE_OK) return failureOf(connection, resultCode);
+    if (verdict != quickCheckPassed) return OpenFailure{true, oneLine(verdict)};
+    return std::nullopt;
+}
+
+// A table named settings that lacks our columns makes the file a foreign one, not ours to change.
+std::optional<OpenFailure> prepareStatements(StoreFile& file) {
+    sqlite3* connection = file.connection.get();
+    int resultCode = sqlite3_exec(connection, createTableSql, nullptr, nullptr, nullptr);
+    if (resultCode == SQLITE_OK) resultCode = prepare(connection, upsertSql, file.upsert);
+    if (primaryCode(resultCode) == SQLITE_ERROR)
+        return OpenFailure{true, "not a settings table: " + oneLine(sqlite3_errmsg(connection))};
+    if (resultCode == SQLITE_OK) resultCode = prepare(connection, beginSql, file.begin);
+    if (resultCode == SQLITE_OK) resultCode = prepare(connection, commitSql, file.commit);
+    if (resultCode == SQLITE_OK) resultCode = prepare(connection, rollbackSql, file.rollback);
+    if (resultCode != SQLITE_OK) return failureOf(connection, resultCode);
+    return std::nullopt;
+}
+
+// Checks and prepares an opened file. Until the file is known good, closing must not checkpoint the
+// write-ahead log into it, so that a damaged file is set aside as it was found.
+std::optional<OpenFailure> setUp(StoreFile& file, const std::string& path, OpenResult& result) {
+    sqlite3* connection = file.connection.get();
+    sqlite3_extended_result_codes(connection, 1);
+    sqlite3_busy_timeout(connection, busyTimeoutMilliseconds);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite falls back to reading only when the file is write-protected; writes would all fail.
+    if (sqlite3_db_readonly(connection, "main") == 1) return OpenFailure{false, "the file is read-only"};
+    if (std::optional<OpenFailure> failure = checkIntegrity(connection)) return failure;
+    int resultCode = configure(connection, path);
+    if (resultCode != SQLITE_OK) return failureOf(connection, resultCode);
+    if (std::optional<OpenFailure> failure = prepareStatements(file)) return failure;
+    resultCode = loadValues(connection, result.values, result.unreadableEntries);
+    if (resultCode != SQLITE_OK) return failureOf(connection, resultCode);
+    std::optional<FileIdentity> identity = identityOf(path);
+    if (!identity) return OpenFailure{false, "the file vanished while opening"};
+    file.identity = *identity;
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::nullopt;
+}
+
+OpenResult openStoreFile(const std::string& path) {
+    OpenResult result;
+    sqlite3* opened = nullptr;
+    int resultCode = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    StoreFile file;
+    file.connection.reset(opened);
+    if (resultCode != SQLITE_OK) {
+        result.failure = failureOf(opened, resultCode);
+        return result;
+    }
+    if (std::optional<OpenFailure> failure = setUp(file, path, result)) {
+        result.failure = *failure;
+        result.values.clear();
+        return result;
+    }
+    result.file = std::move(file);
+    return result;
+}
+
+// A path that cannot even be looked at counts as taken: renaming onto it could replace a file.
+bool pathTaken(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+bool anyFileExists(const std::string& base) {
+    if (pathTaken(base)) return true;
+    return std::any_of(companionSuffixes.begin(), companionSuffixes.end(),
+                       [&](const char* suffix) { return pathTaken(base + suffix); });
+}
+
+std::optional<std::string> freeAsideName(const std::string& path) {
+    std::string base = path + damagedSuffix;
+    if (!anyFileExists(base)) return base;
+    for (int number = 1; number <= maxNumberedAsideNames; ++number) {
+        std::string candidate = base + "." + std::to_string(number);
+        if (!anyFileExists(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+// Renames the file and its companions to `aside`; a companion that cannot be renamed is removed.
+bool moveAside(const std::string& path, const std::string& aside, std::string& problem) {
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error) {
+        problem = error.message();
+        return false;
+    }
+    for (const char* suffix : companionSuffixes) {
+        std::string companion = path + suffix;
+        if (!pathTaken(companion)) continue;
+        std::filesystem::rename(companion, aside + suffix, error);
+        if (error) std::filesystem::remove(companion, error);
+        if (error) {
+            problem = companion + ": " + error.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens the store file, setting a damaged one aside for a fresh one. Logs every outcome but
+// success; without a file the store lives in memory.
+OpenResult openOrSetAside(const std::string& path) {
+    OpenResult result = openStoreFile(path);
+    if (result.file) return result;
+    const std::string reason = result.failure.reason;
+    if (!result.failure.damaged) {
+        log("settings store: cannot open %s (%s); settings are kept in memory only", path.c_str(), reason.c_str());
+        return result;
+    }
+    std::optional<std::string> aside = freeAsideName(path);
+    std::string problem = "no free name to move it to";
+    if (!aside || !moveAside(path, *aside, problem)) {
+        log("settings store: %s is damaged (%s) and cannot be moved aside (%s); settings are kept in memory only",
+            path.c_str(), reason.c_str(), problem.c_str());
+        return result;
+    }
+    result = openStoreFile(path);
+    if (!result.file) {
+        log("settings store: %s was damaged (%s), moved it to %s, but a fresh store cannot be started (%s); "
+            "settings are kept in memory only",
+            path.c_str(), reason.c_str(), aside->c_str(), result.failure.reason.c_str());
+        return result;
+    }
+    log("settings store: %s was damaged (%s); moved it to %s and started a fresh store", path.c_str(), reason.c_str(),
+        aside->c_str());
+    return result;
+}
+
+int bindText(sqlite3_stmt* statement, int parameter, const std::string& text) {
+    return sqlite3_bind_text64(statement, parameter, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* upsert, const std::string& key, const StoredValue& value) {
+    int resultCode = bindText(upsert, 1, key);
+    if (resultCode != SQLITE_OK) return resultCode;
+    if (const bool* flag = std::get_if<bool>(&value)) {
+        resultCode = sqlite3_bind_int(upsert, 2, static_cast<int>(StoredType::Bool));
+        return resultCode == SQLITE_OK ? sqlite3_bind_int(upsert, 3, *flag ? 1 : 0) : resultCode;
+    }
+    if (const std::int32_t* number = std::get_if<std::int32_t>(&value)) {
+        resultCode = sqlite3_bind_int(upsert, 2, static_cast<int>(StoredType::Int));
+        return resultCode == SQLITE_OK ? sqlite3_bind_int(upsert, 3, *number) : resultCode;
+    }
+    const std::string& text = std::get<std::string>(value);
+    resultCode = sqlite3_bind_int(upsert, 2, static_cast<int>(StoredType::String));
+    if (resultCode != SQLITE_OK) return resultCode;
+    return bindText(upsert, 3, text);
+}
+
+struct SaveFailure {
+    int resultCode = SQLITE_OK;
+    std::string message;
+};
+
+}  // namespace
+
+struct SettingsStore::Database {
+    explicit Database(std::string filePath) : path(std::move(filePath)) {}
+
+    // Opens the file and hands back the values it holds.
+    Values open() {
+        OpenResult result = openOrSetAside(path);
+        file = std::move(result.file);
+        if (result.unreadableEntries > 0)
+            log("settings store: %s has %d unreadable entries; they are ignored", path.c_str(),
+                result.unreadableEntries);
+        return std::move(result.values);
+    }
+
+    // Commits `key` together with every value an earlier failure left unsaved; on failure the key
+    // joins them, so nothing is lost once writing works again. A value too big for SQLite would
+    // fail every later transaction, so it stays in memory only.
+    void save(const std::string& key, const StoredValue& value, const Values& values) {
+        if (!file) return;
+        if (fileWasRemoved()) reopen(values);
+        if (!file) return;
+        std::optional<SaveFailure> failure = commitTransaction(key, value, values);
+        if (!failure) {
+            unsavedKeys.clear();
+            return;
+        }
+        if (primaryCode(failure->resultCode) != SQLITE_TOOBIG) unsavedKeys.insert(key);
+        logFailureOnce(*failure, key);
+    }
+
+    bool fileWasRemoved() const {
+        std::optional<FileIdentity> current = identityOf(path);
+        return !current || current->device != file->identity.device || current->inode != file->identity.inode;
+    }
+
+    // The file was deleted or replaced under the open connection, whose writes would then go
+    // nowhere: start a file at the path again and write every value into it.
+    void reopen(const Values& values) {
+        log("settings store: %s was removed while open; writing the settings to a new file", path.c_str());
+        file.reset();
+        file = openOrSetAside(path).file;
+        for (const auto& [key, value] : values) unsavedKeys.insert(key);
+    }
+
+    std::optional<SaveFailure> commitTransaction(const std::string& key, const StoredValue& value,
+                                                 const Values& values) {
+        int resultCode = run(file->begin.get());
+        if (resultCode == SQLITE_DONE) resultCode = upsertRow(key, value);
+        for (const std::string& unsavedKey : unsavedKeys) {
+            if (resultCode != SQLITE_DONE) break;
+            if (unsavedKey == key) continue;
+            auto found = values.find(unsavedKey);
+            if (found != values.end()) resultCode = upsertRow(unsavedKey, found->second);
+        }
+        if (resultCode == SQLITE_DONE) resultCode = run(file->commit.get());
+        if (resultCode == SQLITE_DONE) return std::nullopt;
+        SaveFailure failure{resultCode, describeError(file->connection.get(), resultCode)};
+        if (!sqlite3_get_autocommit(file->connection.get())) run(file->rollback.get());
+        return failure;
+    }
+
+    int upsertRow(const std::string& key, const StoredValue& value) {
+        sqlite3_stmt* upsert = file->upsert.get();
+        int resultCode = bindValue(upsert, key, value);
+        if (resultCode != SQLITE_OK) {
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+            return resultCode;
+        }
+        return run(upsert);
+    }
+
+    void logFailureOnce(const SaveFailure& failure, const std::string& key) {
+        if (!loggedFailures.insert(failure.resultCode).second) return;
+        log("settings store: cannot save \"%s\" in %s (%s); it is kept in memory and saved with the next write "
+            "that succeeds",
+            oneLine(key).c_str(), path.c_str(), failure.message.c_str());
+    }
+
+    std::string path;
+    // Empty when the store lives in memory only.
+    std::optional<StoreFile> file;
+    std::set<std::string> unsavedKeys;
+    // Extended SQLite result codes already logged.
+    std::set<int> loggedFailures;
+};
+
+SettingsStore::SettingsStore(const std::string& path) : path_(path), database_(std::make_unique<Database>(path)) {
+    std::lock_guard lock(mutex_);
+    Values loaded = database_->open();
+    std::lock_guard valuesLock(valuesMutex_);
+    values_ = std::move(loaded);
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::optional<StoredValue> SettingsStore::value(const std::string& key) const {
+    std::lock_guard lock(valuesMutex_);
+    auto found = values_.find(key);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool defaultValue) const {
+    std::optional<StoredValue> stored = value(key);
+    if (!stored) return defaultValue;
+    if (const bool* flag = std::get_if<bool>(&*stored)) return *flag;
+    if (const std::int32_t* number = std::get_if<std::int32_t>(&*stored)) return *number != 0;
+    return defaultValue;
+}
+
+std::int32_t SettingsStore::getInt(const std::string& key, std::int32_t defaultValue) const {
+    std::optional<StoredValue> stored = value(key);
+    const std::int32_t* number = stored ? std::get_if<std::int32_t>(&*stored) : nullptr;
+    return number ? *number : defaultValue;
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) const {
+    std::optional<StoredValue> stored = value(key);
+    std::string* text = stored ? std::get_if<std::string>(&*stored) : nullptr;
+    return text ? std::move(*text) : defaultValue;
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) { write(key, StoredValue(value)); }
+
+void SettingsStore::setInt(const std::string& key, std::int32_t value) { write(key, StoredValue(value)); }
+
+void SettingsStore::setString(const std::string& key, const std::string& value) { write(key, StoredValue(value)); }
+
+bool SettingsStore::has(const std::string& key) const {
+    std::lock_guard lock(valuesMutex_);
+    return values_.contains(key);
+}
+
+void SettingsStore::setWriteObserver(std::function<void(const std::string&, const StoredValue&)> observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+// The value is published to readers only once committed (or once its save has failed, to be kept in
+// memory). values_ changes only under mutex_, which the save holds, so the save may read it unlocked.
+void SettingsStore::write(const std::string& key, const StoredValue& value) {
+    std::function<void(const std::string&, const StoredValue&)> observer;
+    {
+        std::lock_guard lock(mutex_);
+        database_->save(key, value, values_);
+        {
+            std::lock_guard valuesLock(valuesMutex_);
+            values_.insert_or_assign(key, value);
+        }
+        observer = observer_;
+    }
+    if (observer) observer(key, value);
+}
+
+}  // namespace engine

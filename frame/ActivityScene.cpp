@@ -1,0 +1,234 @@
+#include "frame/ActivityScene.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "bridge/HostMessages.h"
+#include "bridge/SettingsKeys.h"
+#include "effects/NodeEffects.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseAction.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/files/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/sound/SoundEngine.h"
+#include "engine/storage/SettingsAccess.h"
+
+namespace {
+
+constexpr const char* selectionSound = "sounds/selection.mp3";
+constexpr const char* bandPicture = "black.png";
+constexpr engine::Vec2 bandScale{9.8f, 10.0f};
+constexpr engine::Vec2 bandAtTopEdge{0, 640};
+constexpr engine::Vec2 bandRaised{0, 960};
+constexpr int bandZOrder = 20;
+constexpr int buttonZOrder = 1;
+constexpr int photoPopupZOrder = 3;
+constexpr engine::Vec2 particleHome{480, 320};
+
+constexpr const char* photoLayout = "snapShot.csb";
+constexpr const char* loopedAnimation = "ani";
+
+constexpr float nextGrowSeconds = 0.4f;
+constexpr float pulseSeconds = 0.3f;
+constexpr float pulseLargeScale = 1.1f;
+constexpr float pulseRestScale = 1.0f;
+
+constexpr const char* videoPollKey = "bgResumeKey";
+constexpr float videoPollSeconds = 0.3f;
+// Full volume as the scenes ask for it; the sound engine limits it to 1.
+constexpr float fullVolumeRequest = 10.0f;
+
+constexpr int praiseVoiceCount = 6;
+constexpr int praiseChimeCount = 3;
+constexpr int praiseMusicCount = 8;
+
+}  // namespace
+
+ActivityScene::ActivityScene(const ActivitySceneValues& sceneValues) : values(sceneValues) {}
+
+bool ActivityScene::hits(const engine::Node* node, engine::Vec2 worldPoint) {
+    if (!node || !node->parent()) return false;
+    return node->boundingBox().containsPoint(node->parent()->convertToNodeSpace(worldPoint));
+}
+
+// Build --------------------------------------------------------------------------------------------
+
+bool ActivityScene::init() {
+    if (!loadAd::init()) return false;
+    engine::textureCache().removeAllTextures();
+
+    touchListener = engine::TouchListener::make();
+    touchListener->setSwallowTouches(true);
+    touchListener->onTouchBegan = [this](engine::Touch& touch) { return onTouchBegan(touch); };
+    touchListener->onTouchMoved = [this](engine::Touch& touch) { onTouchMoved(touch); };
+    touchListener->onTouchEnded = [this](engine::Touch& touch) { onTouchEnded(touch); };
+    touchListener->onTouchCancelled = [this](engine::Touch& touch) { onTouchCancelled(touch); };
+    engine::Director::instance().eventDispatcher().addListener(touchListener, this);
+
+    if (values.band != BandPlacement::none) {
+        engine::Sprite* band = engine::Sprite::make(bandPicture);
+        band->setAnchorPoint({0, 0});
+        band->setScale(bandScale.x, bandScale.y);
+        band->setPosition(values.band == BandPlacement::raised ? bandRaised : bandAtTopEdge);
+        addChild(band, bandZOrder);
+    }
+
+    resetState();
+    for (const SceneParticles& system : values.particles) particles.push_back(engine::ParticleSystem::make(system.file));
+
+    layoutRoot = engine::loadLayout(values.layoutFile);
+    layoutTimeline = engine::Timeline::make(values.layoutFile);
+    if (layoutTimeline->hasAnimation(loopedAnimation)) layoutTimeline->play(loopedAnimation, true);
+
+    buildButtons();
+    buildPhotoPopup();
+    buildScene();
+    if (values.hasVideoLock) collectData();
+    return true;
+}
+
+void ActivityScene::buildButtons() {
+    homeButton = engine::Sprite::make("home.png");
+    nextButton = engine::Sprite::make("next_btn.png");
+    if (values.capturePosition) captureButton = engine::Sprite::make("capture.png");
+}
+
+void ActivityScene::buildPhotoPopup() {
+    photoPopup = engine::loadLayout(photoLayout);
+    photoFrame = photoPopup->childByName("frame");
+    photoPicture = photoFrame->childByName("pic");
+    photoTimeline = engine::Timeline::make(photoLayout);
+    addChild(photoPopup, photoPopupZOrder);
+    photoTimeline->runOn(photoPopup);
+}
+
+// Entered ------------------------------------------------------------------------------------------
+
+void ActivityScene::placeButton(engine::Sprite* button, engine::Vec2 position, ButtonStart start) {
+    button->setPosition(position);
+    if (start == ButtonStart::hidden) button->setVisible(false);
+    if (start == ButtonStart::scaleZero) button->setScale(0);
+    addChild(button, buttonZOrder);
+}
+
+void ActivityScene::onEnter() {
+    if (values.squeezeWhenEntered) setSceneScale(this);
+    placeButton(homeButton, values.homePosition, ButtonStart::shown);
+    if (captureButton) placeButton(captureButton, *values.capturePosition, values.captureStart);
+    if (values.soundButtonPosition) addSoundButton(*values.soundButtonPosition, this);
+    placeButton(nextButton, values.nextPosition, values.nextStart);
+    for (std::size_t index = 0; index < particles.size(); ++index) {
+        particles[index]->setPosition(particleHome);
+        addChild(particles[index], values.particles[index].zOrder);
+        particles[index]->stopSystem();
+    }
+    addChild(layoutRoot, 0);
+    layoutTimeline->runOn(layoutRoot);
+    loadAd::onEnter();
+}
+
+void ActivityScene::onEnterTransitionDidFinish() {
+    loadAd::onEnterTransitionDidFinish();
+    if (values.startSound) playEffect(values.startSound, false);
+    setSceneScale(this);
+    runIntro();
+}
+
+// Touches ------------------------------------------------------------------------------------------
+
+bool ActivityScene::onTouchBegan(engine::Touch& touch) {
+    if (!isSceneTouchEnable() || isBusy()) return false;
+    engine::Vec2 point = convertTouchToNodeSpace(touch);
+    if (homeButton->boundingBox().containsPoint(point)) {
+        leaveFor(values.home, false);
+        return false;
+    }
+    if (nextButton->boundingBox().containsPoint(point)) {
+        pressNext();
+        return false;
+    }
+    if (values.offersPhoto && captureButton && captureButton->boundingBox().containsPoint(point)) {
+        pressCapture();
+        return false;
+    }
+    return sceneTouchBegan(touch, point);
+}
+
+bool ActivityScene::sceneTouchBegan(engine::Touch&, engine::Vec2) { return false; }
+
+void ActivityScene::onTouchMoved(engine::Touch&) {}
+
+void ActivityScene::onTouchEnded(engine::Touch&) {}
+
+void ActivityScene::onTouchCancelled(engine::Touch& touch) { onTouchEnded(touch); }
+
+void ActivityScene::pressNext() { leaveFor(values.next, values.interstitialOnNext); }
+
+// Leaving ------------------------------------------------------------------------------------------
+
+void ActivityScene::leaveFor(Destination destination, bool requestInterstitial) {
+    engine::Director::instance().eventDispatcher().removeAllListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect(selectionSound, false);
+    if (requestInterstitial) loadInterAd(this, nullptr);
+    runScene(makeDestinationScene(destination));
+}
+
+// Praise and the next button -----------------------------------------------------------------------
+
+void ActivityScene::playPraise() {
+    playEffect("ex_" + std::to_string(std::rand() % praiseVoiceCount) + ".mp3", false);
+    playEffect("success_" + std::to_string(std::rand() % praiseChimeCount) + ".mp3", false);
+    playEffect("mu_7" + std::to_string(std::rand() % praiseMusicCount) + ".mp3", false);
+}
+
+void ActivityScene::revealNextButton() {
+    nextButton->setVisible(true);
+    nextButton->runAction(engine::easeCubicIn(engine::ScaleTo::make(nextGrowSeconds, 1.0f)));
+    effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale);
+}
+
+// Pause for a rewarded video -----------------------------------------------------------------------
+
+void ActivityScene::bgPause() {
+    if (!adLoaded) return;
+    engine::SoundEngine& sound = engine::soundEngine();
+    sound.pauseBackgroundMusic();
+    sound.pauseAllEffects();
+    sound.setEffectsVolume(0);
+    sound.setBackgroundMusicVolume(0);
+    engine::settingsStore().setBool(settings_keys::isUnityPlaying, true);
+    schedule([this](float elapsed) { bgResume(elapsed); }, videoPollSeconds, videoPollKey);
+}
+
+void ActivityScene::bgResume(float) {
+    engine::SettingsStore& store = engine::settingsStore();
+    if (store.getBool(settings_keys::isUnityPlaying, false)) return;
+    unschedule(videoPollKey);
+    collectData();
+    engine::SoundEngine& sound = engine::soundEngine();
+    sound.resumeAllEffects();
+    sound.resumeBackgroundMusic();
+    if (!store.getBool(settings_keys::soundState, false)) return;
+    sound.setEffectsVolume(fullVolumeRequest);
+    sound.setBackgroundMusicVolume(fullVolumeRequest);
+}
+
+void ActivityScene::collectData() {
+    engine::SettingsStore& store = engine::settingsStore();
+    adLoaded = store.getBool(settings_keys::unityAdLoaded, false);
+    stageUnlocked = store.getBool(settings_keys::videoViewed(host_messages::stageVideoCode), false);
+    for (int group = settings_keys::firstVideoGroup; group <= settings_keys::lastVideoGroup; ++group) {
+        for (int item = settings_keys::firstVideoItem; item <= settings_keys::lastVideoItem; ++item) {
+            int code = 10 * group + item;
+            videoViewed[static_cast<std::size_t>(code)] = store.getBool(settings_keys::videoViewed(code), false);
+        }
+    }
+}

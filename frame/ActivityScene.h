@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "app/loadAd.h"
+#include "frame/ActivitySceneValues.h"
+
+namespace engine {
+class Node;
+class ParticleSystem;
+class Scene;
+class Sprite;
+class Timeline;
+class Touch;
+class TouchListener;
+}  // namespace engine
+
+/// What every activity scene (the hub and the six activities) does: build, enter, intro, the home,
+/// next and photo buttons, leaving through a fade, praise sounds, and the pause for a rewarded
+/// video. Each scene gives its values and fills in its own steps.
+class ActivityScene : public loadAd {
+public:
+    explicit ActivityScene(const ActivitySceneValues& values);
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool onTouchBegan(engine::Touch& touch) override;
+    void onTouchMoved(engine::Touch& touch) override;
+    void onTouchEnded(engine::Touch& touch) override;
+    void onTouchCancelled(engine::Touch& touch) override;
+
+    /// Leaves for `destination`: removes every listener of the engine, stops this scene's actions
+    /// and sound effects, plays the selection sound, requests an interstitial if asked, and fades.
+    void leaveFor(Destination destination, bool requestInterstitial);
+    /// Plays three random praise sounds at once.
+    void playPraise();
+    /// Shows the next button growing in, then pulsing.
+    void revealNextButton();
+    /// Pauses the sounds for a rewarded video (only while one is loaded) and polls for its end.
+    void bgPause();
+    /// The poll: once the host says the video has closed, refreshes the flags and restores sound.
+    void bgResume(float elapsedSeconds);
+    /// Copies the rewarded-video flags from the store.
+    virtual void collectData();
+
+    /// Whether the node's bounding box contains the world point, compared in its parent's space.
+    static bool hits(const engine::Node* node, engine::Vec2 worldPoint);
+
+    const ActivitySceneValues& values;
+    std::shared_ptr<engine::TouchListener> touchListener;
+    engine::Node* layoutRoot = nullptr;
+    std::shared_ptr<engine::Timeline> layoutTimeline;
+    engine::Sprite* homeButton = nullptr;
+    engine::Sprite* nextButton = nullptr;
+    engine::Sprite* captureButton = nullptr;
+    engine::Node* photoPopup = nullptr;
+    engine::Node* photoFrame = nullptr;
+    engine::Node* photoPicture = nullptr;
+    std::shared_ptr<engine::Timeline> photoTimeline;
+    std::vector<engine::ParticleSystem*> particles;
+
+    bool adLoaded = false;
+    bool stageUnlocked = false;
+    /// The other eleven rewarded-video flags, by code (10 x group + item); nothing depends on them.
+    std::array<bool, 34> videoViewed{};
+
+protected:
+    /// Zeroes the scene's own flags and counters (build).
+    virtual void resetState() {}
+    /// Looks up the scene's own nodes and starts their timelines (build).
+    virtual void buildScene() {}
+    /// The scene's intro, once the entering transition has finished.
+    virtual void runIntro() {}
+    /// Whether the scene is busy and ignores touches.
+    virtual bool isBusy() const { return false; }
+    /// The next button was pressed.
+    virtual void pressNext();
+    /// The photo button was pressed.
+    virtual void pressCapture() {}
+    /// The scene's own touch tests, after the frame's buttons; `point` is in the layer's space.
+    virtual bool sceneTouchBegan(engine::Touch& touch, engine::Vec2 point);
+
+private:
+    void buildButtons();
+    void buildPhotoPopup();
+    void placeButton(engine::Sprite* button, engine::Vec2 position, ButtonStart start);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/HostConnection.h"
+
+namespace sim {
+
+/// How one run of the simulator is set up, from its command line.
+struct RunOptions {
+    /// The script file; standard input when not given.
+    std::optional<std::string> scriptFile;
+    /// The folder of the data pack.
+    std::string assetsFolder;
+    /// The writable folder; a new temporary folder for the run when not given.
+    std::optional<std::string> writableFolder;
+    /// The seed for `srand`; the C library's random numbers are left unseeded when not given.
+    std::optional<unsigned> seed;
+    HostMode host = HostMode::simulated;
+    /// The screen class to run after the launch.
+    std::optional<std::string> startClass;
+    /// The device's size in pixels.
+    int screenWidth = 960;
+    /// The device's size in pixels.
+    int screenHeight = 640;
+};
+
+/// What reading a command line found: options to run with, a request for help, or the reason the
+/// arguments cannot be used.
+struct OptionsReading {
+    std::optional<RunOptions> options;
+    bool helpWanted = false;
+    std::string problem;
+};
+
+/// The largest device side `--screen` accepts (pixels).
+inline constexpr int maximumScreenSide = 8192;
+
+/// Reads the arguments after the program name; `defaultAssetsFolder` is the data pack of the build.
+OptionsReading readRunOptions(const std::vector<std::string>& arguments, const std::string& defaultAssetsFolder);
+
+/// The usage text, one option a line.
+std::string usageText();
+
+}  // namespace sim

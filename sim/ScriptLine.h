@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/base/Geometry.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace sim {
+
+/// What a script line asks for.
+enum class ScriptCommand {
+    wait,
+    frames,
+    down,
+    move,
+    up,
+    cancel,
+    tap,
+    downNode,
+    moveNode,
+    upNode,
+    tapNode,
+    rub,
+    keyBack,
+    host,
+    set,
+    get,
+    node,
+    scene,
+    screenshot,
+    background,
+    foreground,
+};
+
+/// One usable script line with its arguments; members a command does not take stay empty.
+struct ScriptLine {
+    ScriptCommand command = ScriptCommand::scene;
+    /// Seconds of game time (wait).
+    double seconds = 0;
+    /// Frames (frames) or move events (rub).
+    long count = 0;
+    /// Design points (down, move, up, cancel, tap).
+    engine::Vec2 point;
+    /// Node name or path (the node commands), key (set, get), file (screenshot), text (host).
+    std::string text;
+    /// The value to store (set).
+    engine::StoredValue value;
+};
+
+/// A script line after parsing: nothing to do (blank or comment), a line to carry out, or a
+/// malformed one with the reason.
+struct ParsedScriptLine {
+    enum class Kind { blank, usable, malformed };
+    Kind kind = Kind::blank;
+    ScriptLine line;
+    /// Why the line cannot be used (malformed).
+    std::string problem;
+};
+
+/// The most game time one `wait` may ask for (seconds): a day, far beyond any session, so that a
+/// typing slip cannot hang the run.
+inline constexpr double maximumWaitSeconds = 60.0 * 60 * 24;
+/// The most frames (`frames`) or move events (`rub`) one line may ask for: a day at 30 frames a second.
+inline constexpr long maximumFramesPerLine = 30L * 60 * 60 * 24;
+
+/// Parses one line of a script (without its line end). `#` starts a comment, except inside the
+/// text of `host` and the value of `set KEY string`, which run to the end of the line.
+ParsedScriptLine parseScriptLine(std::string_view text);
+
+}  // namespace sim

@@ -1,0 +1,242 @@
+#include "sim/ScriptPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/storage/SettingsAccess.h"
+#include "sim/StoredValueJson.h"
+#include "sim/TraceRecorder.h"
+
+namespace sim {
+namespace {
+
+engine::Director& director() { return engine::Director::instance(); }
+
+long framesFor(double seconds) {
+    double framesPerSecond = std::round(1.0 / director().animationInterval());
+    return std::lround(seconds * framesPerSecond);
+}
+
+engine::Rect worldBox(const engine::Node& node) {
+    engine::Size size = node.contentSize();
+    return node.nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
+}
+
+json_t* pair(float first, float second) { return json_pack("[f,f]", double(first), double(second)); }
+
+json_t* rectangle(const engine::Rect& rect) {
+    return json_pack("[f,f,f,f]", double(rect.origin.x), double(rect.origin.y), double(rect.size.width),
+                     double(rect.size.height));
+}
+
+engine::TouchPhase phaseOf(ScriptCommand command) {
+    switch (command) {
+        case ScriptCommand::move:
+        case ScriptCommand::moveNode:
+            return engine::TouchPhase::moved;
+        case ScriptCommand::up:
+        case ScriptCommand::upNode:
+            return engine::TouchPhase::ended;
+        case ScriptCommand::cancel:
+            return engine::TouchPhase::cancelled;
+        default:
+            return engine::TouchPhase::began;
+    }
+}
+
+void sendTouch(engine::TouchPhase phase, engine::Vec2 point) {
+    director().handleTouch(phase, ScriptPlayer::touchId, point);
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(std::istream& script, ScriptServices services)
+    : script_(script), services_(std::move(services)) {}
+
+bool ScriptPlayer::playUntilNextFrame() {
+    for (;;) {
+        if (director().hasEnded()) return false;
+        if (framesOwed_ > 0) {
+            --framesOwed_;
+            return true;
+        }
+        if (!steps_.empty()) {
+            runNextRepetition();
+            continue;
+        }
+        if (!startNextLine()) return false;
+    }
+}
+
+bool ScriptPlayer::startNextLine() {
+    if (!std::getline(script_, lineText_)) return false;
+    ++lineNumber_;
+    if (!lineText_.empty() && lineText_.back() == '\r') lineText_.pop_back();
+    ParsedScriptLine parsed = parseScriptLine(lineText_);
+    if (parsed.kind == ParsedScriptLine::Kind::malformed) {
+        reportError(parsed.problem);
+        return true;
+    }
+    if (parsed.kind == ParsedScriptLine::Kind::usable) carryOut(parsed.line);
+    return true;
+}
+
+void ScriptPlayer::runNextRepetition() {
+    Step& step = steps_.front();
+    if (nextRepetition_ >= step.repetitions) {
+        steps_.pop_front();
+        nextRepetition_ = 0;
+        return;
+    }
+    long repetition = nextRepetition_++;
+    framesOwed_ = step.framesAfterEach;
+    // A copy: the action may not outlive its step, which is dropped once its last run is done.
+    std::function<void(long)> action = step.action;
+    if (action) action(repetition);
+}
+
+void ScriptPlayer::carryOut(const ScriptLine& line) {
+    switch (line.command) {
+        case ScriptCommand::wait:
+            steps_.push_back({nullptr, 1, framesFor(line.seconds)});
+            return;
+        case ScriptCommand::frames:
+            steps_.push_back({nullptr, 1, line.count});
+            return;
+        case ScriptCommand::down:
+        case ScriptCommand::move:
+        case ScriptCommand::up:
+        case ScriptCommand::cancel:
+        case ScriptCommand::tap:
+            touchAt(line, line.point);
+            return;
+        case ScriptCommand::downNode:
+        case ScriptCommand::moveNode:
+        case ScriptCommand::upNode:
+        case ScriptCommand::tapNode:
+            touchNode(line);
+            return;
+        case ScriptCommand::rub:
+            rub(line);
+            return;
+        case ScriptCommand::keyBack:
+            director().handleKey(engine::KeyCode::back, false);
+            return;
+        case ScriptCommand::host:
+            if (services_.deliverHostText) services_.deliverHostText(line.text);
+            return;
+        case ScriptCommand::set:
+            if (const bool* flag = std::get_if<bool>(&line.value)) {
+                engine::settingsStore().setBool(line.text, *flag);
+            } else if (const std::int32_t* number = std::get_if<std::int32_t>(&line.value)) {
+                engine::settingsStore().setInt(line.text, *number);
+            } else {
+                engine::settingsStore().setString(line.text, std::get<std::string>(line.value));
+            }
+            return;
+        case ScriptCommand::get:
+            reportValue(line.text);
+            return;
+        case ScriptCommand::node:
+            reportNode(line);
+            return;
+        case ScriptCommand::scene:
+            reportRunning();
+            return;
+        case ScriptCommand::screenshot:
+            saveScreenshot(line.text);
+            return;
+        case ScriptCommand::background:
+            if (services_.enterBackground) services_.enterBackground();
+            return;
+        case ScriptCommand::foreground:
+            if (services_.enterForeground) services_.enterForeground();
+            return;
+    }
+}
+
+void ScriptPlayer::touchAt(const ScriptLine& line, engine::Vec2 point) {
+    if (line.command != ScriptCommand::tap && line.command != ScriptCommand::tapNode) {
+        sendTouch(phaseOf(line.command), point);
+        return;
+    }
+    steps_.push_back({[point](long) { sendTouch(engine::TouchPhase::began, point); }, 1, 1});
+    steps_.push_back({[point](long) { sendTouch(engine::TouchPhase::ended, point); }, 1, 0});
+}
+
+void ScriptPlayer::touchNode(const ScriptLine& line) {
+    engine::Node* node = findNode(line.text);
+    if (node) touchAt(line, worldBox(*node).centre());
+}
+
+void ScriptPlayer::rub(const ScriptLine& line) {
+    engine::Node* node = findNode(line.text);
+    if (!node) return;
+    // The centre is taken once: the node may go away while the moves are played.
+    engine::Vec2 centre = worldBox(*node).centre();
+    steps_.push_back({[centre](long repetition) {
+                          float side = repetition % 2 == 0 ? rubOffset : -rubOffset;
+                          sendTouch(engine::TouchPhase::moved, {centre.x + side, centre.y});
+                      },
+                      line.count, 1});
+}
+
+void ScriptPlayer::reportNode(const ScriptLine& line) {
+    engine::Node* node = findNode(line.text);
+    if (!node) return;
+    services_.trace->write(
+        "node", json_pack("{s:o,s:b,s:i,s:o,s:o,s:o,s:o}", "name", TraceWriter::text(line.text), "visible",
+                          node->isVisible(), "opacity", int(node->opacity()), "scale",
+                          pair(node->scaleX(), node->scaleY()), "pos", pair(node->position().x, node->position().y),
+                          "box", rectangle(node->boundingBox()), "world", rectangle(worldBox(*node))));
+}
+
+void ScriptPlayer::reportValue(const std::string& key) {
+    std::optional<engine::StoredValue> value = engine::settingsStore().value(key);
+    services_.trace->write("value", json_pack("{s:o,s:o}", "key", TraceWriter::text(key), "value",
+                                              value ? storedValueJson(*value) : json_null()));
+}
+
+void ScriptPlayer::reportRunning() {
+    engine::Scene* target = director().targetScene();
+    services_.trace->write("running",
+                           json_pack("{s:o}", "class", target ? TraceWriter::text(screenClassName(*target)) : json_null()));
+}
+
+void ScriptPlayer::saveScreenshot(const std::string& path) {
+    if (services_.saveScreenshot && services_.saveScreenshot(path)) return;
+    reportError("the screenshot could not be written to " + path);
+}
+
+engine::Node* ScriptPlayer::findNode(const std::string& path) {
+    engine::Scene* target = director().targetScene();
+    engine::Node* node = target ? findNodeByPath(*target, path) : nullptr;
+    if (!node) reportError("no node " + path + " in the scene");
+    return node;
+}
+
+void ScriptPlayer::reportError(const std::string& problem) {
+    ++errors_;
+    std::fprintf(stderr, "script line %ld: %s\n", lineNumber_, problem.c_str());
+    services_.trace->write("error", json_pack("{s:I,s:o}", "line", json_int_t(lineNumber_), "text",
+                                              TraceWriter::text(lineText_)));
+}
+
+engine::Node* findNodeByPath(const engine::Node& root, const std::string& path) {
+    const engine::Node* searchBelow = &root;
+    std::string_view rest = path;
+    for (;;) {
+        std::size_t slash = rest.find('/');
+        std::string_view name = rest.substr(0, slash);
+        if (name.empty()) return nullptr;
+        engine::Node* found = searchBelow->findDescendant(name);
+        if (!found || slash == std::string_view::npos) return found;
+        searchBelow = found;
+        rest = rest.substr(slash + 1);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <istream>
+#include <string>
+
+#include "sim/ScriptLine.h"
+#include "sim/TraceWriter.h"
+
+namespace engine {
+class Node;
+}
+
+namespace sim {
+
+/// What a script reaches beyond the director and the settings store, supplied by the front end.
+struct ScriptServices {
+    /// Where answers (`value`, `node`, `running`) and `error` events go; must outlive the player.
+    TraceWriter* trace = nullptr;
+    /// Hands a text to the game's native entry, as the host's message.
+    std::function<void(const std::string& text)> deliverHostText;
+    /// Draws the current frame into a PNG file; false when it cannot be written.
+    std::function<bool(const std::string& path)> saveScreenshot;
+    /// The app leaves the foreground.
+    std::function<void()> enterBackground;
+    /// The app returns to the foreground.
+    std::function<void()> enterForeground;
+};
+
+/// Plays a script line by line against the running game. The front end alternates between
+/// `playUntilNextFrame` and running one frame, so the same player serves virtual and real time.
+/// Touches and keys go to the director between frames; lines that take time (`wait`, `frames`,
+/// `tap`, the node taps, `rub`) span several turns.
+class ScriptPlayer {
+public:
+    /// Reads lines from `script` as it goes (not owned; must outlive the player).
+    ScriptPlayer(std::istream& script, ScriptServices services);
+
+    /// Carries out script lines until a frame must pass; false when the script has ended or the
+    /// game has ended the program, so that no further frame is wanted.
+    bool playUntilNextFrame();
+    /// How many `error` events the script caused.
+    int errorCount() const { return errors_; }
+
+    /// Touch id of the script's one finger.
+    static constexpr int touchId = 0;
+    /// How far `rub` moves either side of the node's centre (points, in x).
+    static constexpr float rubOffset = 8;
+
+private:
+    /// An action repeated `repetitions` times, with `framesAfterEach` frames after each run.
+    struct Step {
+        std::function<void(long repetition)> action;
+        long repetitions = 1;
+        long framesAfterEach = 0;
+    };
+
+    bool startNextLine();
+    void runNextRepetition();
+    void carryOut(const ScriptLine& line);
+    void touchAt(const ScriptLine& line, engine::Vec2 point);
+    void touchNode(const ScriptLine& line);
+    void rub(const ScriptLine& line);
+    void reportNode(const ScriptLine& line);
+    void reportValue(const std::string& key);
+    void reportRunning();
+    void saveScreenshot(const std::string& path);
+    /// The node at a script path in the newest scene-change target; null (and an `error`) if none.
+    engine::Node* findNode(const std::string& path);
+    void reportError(const std::string& problem);
+
+    std::istream& script_;
+    ScriptServices services_;
+    std::deque<Step> steps_;
+    long nextRepetition_ = 0;
+    long framesOwed_ = 0;
+    long lineNumber_ = 0;
+    std::string lineText_;
+    int errors_ = 0;
+};
+
+/// The node at `path` below `root`: each '/'-separated name is searched depth first in drawing
+/// order below the node found for the name before it. Null when a name is empty or not found.
+engine::Node* findNodeByPath(const engine::Node& root, const std::string& path);
+
+}  // namespace sim

@@ -1,0 +1,187 @@
+#include "sim/SimulatorRun.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/GameApplication.h"
+#include "app/ScreenRegistry.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/TextureCache.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/sound/SoundEngine.h"
+#include "engine/storage/SettingsAccess.h"
+#include "sim/HostConnection.h"
+#include "sim/ScriptPlayer.h"
+#include "sim/TraceRecorder.h"
+#include "sim/TraceWriter.h"
+
+namespace sim {
+namespace {
+
+constexpr const char* temporaryFolderPattern = "kestrova-sim-XXXXXX";
+
+/// The run's writable folder: the one asked for, or a new temporary one removed at the end.
+class WritableFolder {
+public:
+    /// Empty path: the folder could not be made (reported on standard error).
+    explicit WritableFolder(const std::optional<std::string>& asked) {
+        if (asked) {
+            std::error_code error;
+            std::filesystem::create_directories(*asked, error);
+            if (!std::filesystem::is_directory(*asked, error)) {
+                std::fprintf(stderr, "kestrova-sim: cannot use %s as the writable folder\n", asked->c_str());
+                return;
+            }
+            path_ = *asked;
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / temporaryFolderPattern).string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "kestrova-sim: cannot make a temporary writable folder\n");
+            return;
+        }
+        path_ = pattern;
+        temporary_ = true;
+    }
+    ~WritableFolder() {
+        if (!temporary_) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    WritableFolder(const WritableFolder&) = delete;
+    WritableFolder& operator=(const WritableFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+/// Back to a new process's engine: no scenes, no search paths, no textures, the store closed.
+void resetEngine() {
+    engine::Director::instance().reset();
+    engine::soundEngine().reset();
+    engine::textureCache().removeAllTextures();
+    engine::fileUtils().clearSearchPaths();
+    engine::closeSettingsStore();
+}
+
+/// Everything a run wires together, in the order it must be built and torn down.
+class Simulation {
+public:
+    Simulation(const RunOptions& options, std::FILE* traceOutput)
+        : trace_(traceOutput, [] { return engine::Director::instance().gameTime(); }),
+          recorder_(trace_),
+          host_(trace_, options.host, engine::fileUtils().writablePath()),
+          canvas_(options.screenWidth, options.screenHeight),
+          application_(makeGameApplication()) {}
+
+    /// The launch, then the start screen; false when the game cannot run.
+    bool launch(const std::optional<std::string>& startClass) {
+        if (!application_->applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "kestrova-sim: the game's launch failed\n");
+            return false;
+        }
+        if (startClass && !runStartScreen(*startClass)) return false;
+        host_.start();
+        return true;
+    }
+
+    /// Plays the script to its end or to the end of the game; returns the exit status.
+    int play(std::istream& script) {
+        ScriptPlayer player(script, services());
+        while (player.playUntilNextFrame()) runFrame();
+        if (player.errorCount() > 0) return exitScriptErrors;
+        engine::Director& director = engine::Director::instance();
+        return director.hasEnded() ? director.exitStatus() : exitCompleted;
+    }
+
+private:
+    bool runStartScreen(const std::string& startClass) {
+        engine::Scene* scene = screenRegistry().makeScreen(startClass);
+        if (!scene) {
+            std::fprintf(stderr, "kestrova-sim: the screen %s cannot be built\n", startClass.c_str());
+            return false;
+        }
+        engine::Director& director = engine::Director::instance();
+        if (director.runningScene()) {
+            director.replaceScene(scene, 0);
+        } else {
+            director.runWithScene(scene);
+        }
+        return true;
+    }
+
+    void runFrame() {
+        engine::Director& director = engine::Director::instance();
+        host_.advance(director.animationInterval());
+        director.stepFrame();
+        canvas_.completeCaptures();
+    }
+
+    ScriptServices services() {
+        ScriptServices services;
+        services.trace = &trace_;
+        services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
+        services.saveScreenshot = [this](const std::string& path) {
+            canvas_.draw();
+            return canvas_.savePng(path);
+        };
+        services.enterBackground = [this] { application_->applicationDidEnterBackground(); };
+        services.enterForeground = [this] { application_->applicationWillEnterForeground(); };
+        return services;
+    }
+
+    TraceWriter trace_;
+    TraceRecorder recorder_;
+    HostConnection host_;
+    engine::HeadlessCanvas canvas_;
+    std::unique_ptr<engine::Application> application_;
+};
+
+bool checkArguments(const RunOptions& options) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.assetsFolder, error)) {
+        std::fprintf(stderr, "kestrova-sim: no data pack folder %s\n", options.assetsFolder.c_str());
+        return false;
+    }
+    if (options.startClass && !screenRegistry().hasScreen(*options.startClass)) {
+        std::fprintf(stderr, "kestrova-sim: unknown screen class %s\n", options.startClass->c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput) {
+    if (!checkArguments(options)) return exitUnusableArguments;
+    WritableFolder writable(options.writableFolder);
+    if (writable.path().empty()) return exitUnusableArguments;
+
+    resetEngine();
+    if (options.seed) std::srand(*options.seed);
+    engine::fileUtils().setRoot(options.assetsFolder);
+    engine::fileUtils().setWritablePath(writable.path());
+    engine::Director::instance().setFrameSizeInPixels(
+        {static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)});
+    // Silence: the trace shows every sound request.
+    engine::soundEngine().setBackend(nullptr);
+
+    int status = exitScriptErrors;
+    {
+        Simulation simulation(options, traceOutput);
+        if (simulation.launch(options.startClass)) status = simulation.play(script);
+    }
+    resetEngine();
+    return status;
+}
+
+}  // namespace sim

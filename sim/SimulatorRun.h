@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdio>
+#include <istream>
+
+#include "sim/RunOptions.h"
+
+namespace sim {
+
+/// Exit status: the script ran to its end, or the game ended the program with status 0.
+inline constexpr int exitCompleted = 0;
+/// Exit status: some script line could not be carried out (an `error` event was printed).
+inline constexpr int exitScriptErrors = 1;
+/// Exit status: the command line cannot be used.
+inline constexpr int exitUnusableArguments = 2;
+
+/// Launches the game headless as `options` say, plays `script` against it in virtual time and
+/// writes the trace to `traceOutput`. Returns the exit status. The screens named by `--start` must
+/// be registered in the process's screen registry before.
+int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput);
+
+}  // namespace sim

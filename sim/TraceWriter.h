@@ -1,0 +1,35 @@
+#pragma once
+
+#include <jansson.h>
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+/// Writes the trace: one compact JSON object a line, `"t"` (seconds of game time, three decimals)
+/// and `"ev"` first, then the event's members in the order given; each line is flushed at once.
+/// Safe to call from any thread.
+class TraceWriter {
+public:
+    /// Writes to `output` (not owned, kept open by the caller); `clockSeconds` tells the game time.
+    TraceWriter(std::FILE* output, std::function<double()> clockSeconds);
+
+    /// Writes one event; takes over `members` (a JSON object, or null for none).
+    void write(std::string_view event, json_t* members);
+
+    /// A JSON string of `text`; bytes that are not UTF-8 become U+FFFD, so any text can be traced.
+    static json_t* text(std::string_view text);
+    /// The trace line of an event at `seconds`; takes over `members` (a JSON object, or null).
+    static std::string formatLine(double seconds, std::string_view event, json_t* members);
+
+private:
+    std::FILE* output_;
+    std::function<double()> clockSeconds_;
+    std::mutex mutex_;
+};
+
+}  // namespace sim

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace {
+
+using namespace engine;
+
+/// Touch listeners on named nodes that write what they hear into one journal.
+class EventDispatcherTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene();
+    }
+    EventDispatcher& dispatcher() { return director().eventDispatcher(); }
+
+    std::shared_ptr<TouchListener> listen(Node* node, bool claims, bool swallows) {
+        auto listener = TouchListener::make();
+        std::string name = node ? node->name() : "fixed";
+        listener->onTouchBegan = [this, name, claims](Touch&) { journal.push_back(name + " began"); return claims; };
+        listener->onTouchMoved = [this, name](Touch&) { journal.push_back(name + " moved"); };
+        listener->onTouchEnded = [this, name](Touch&) { journal.push_back(name + " ended"); };
+        listener->onTouchCancelled = [this, name](Touch&) { journal.push_back(name + " cancelled"); };
+        listener->setSwallowTouches(swallows);
+        if (node) dispatcher().addListener(listener, node);
+        return listener;
+    }
+    void touch(TouchPhase phase, Vec2 at = {10, 10}) { director().handleTouch(phase, 1, at); }
+    void tap() {
+        touch(TouchPhase::began);
+        touch(TouchPhase::moved);
+        touch(TouchPhase::ended);
+    }
+
+    Scene* scene = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(EventDispatcherTest, OnlyAClaimedTouchIsFollowedByMovedAndEnded) {
+    listen(addNode(scene, "claims", 2), true, false);
+    listen(addNode(scene, "declines", 1), false, false);
+    tap();
+    EXPECT_EQ(journal, (std::vector<std::string>{"claims began", "declines began", "claims moved", "claims ended"}));
+}
+
+TEST_F(EventDispatcherTest, SwallowedTouchReachesNoListenerBelow) {
+    struct Case {
+        bool topClaims, topSwallows;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, true, {"top began", "top moved", "top ended"}},
+        {true, false, {"top began", "bottom began", "top moved", "bottom moved", "top ended", "bottom ended"}},
+        {false, true, {"top began", "bottom began", "bottom moved", "bottom ended"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "claims " << test.topClaims << " swallows " << test.topSwallows);
+        director().eventDispatcher().removeAllListeners();
+        scene->removeAllChildren();
+        journal.clear();
+        listen(addNode(scene, "bottom", 0), true, true);
+        listen(addNode(scene, "top", 1), test.topClaims, test.topSwallows);
+        tap();
+        EXPECT_EQ(journal, test.expected);
+    }
+}
+
+TEST_F(EventDispatcherTest, PriorityFollowsDrawingOrderWithGlobalZOrderFirstAndFixedPrioritiesBefore) {
+    Node* low = addNode(scene, "low", 0);
+    Node* high = addNode(scene, "high", 5);
+    Node* global = addNode(low, "global", 0);
+    global->setGlobalZOrder(20);
+    Node* nested = addNode(high, "nested", -1);  // drawn before its parent
+    for (Node* node : {low, high, global, nested}) listen(node, false, false);
+    auto fixedLate = listen(nullptr, false, false);
+    dispatcher().addListener(fixedLate, 3);
+    touch(TouchPhase::began);
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed began", "global began", "high began", "nested began", "low began"}));
+}
+
+TEST_F(EventDispatcherTest, RemovingEveryListenerFromAHandlerSilencesTheRest) {
+    auto first = listen(addNode(scene, "first", 2), true, false);
+    listen(addNode(scene, "second", 1), true, false);
+    first->onTouchBegan = [this](Touch&) {
+        journal.push_back("first began");
+        dispatcher().removeAllListeners();
+        return true;
+    };
+    tap();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first began"}));
+    EXPECT_EQ(dispatcher().listenerCount(), 0u);
+}
+
+TEST_F(EventDispatcherTest, ListenersOfNodesThatAreNotRunningOrAreRemovedHearNothing) {
+    Node* node = addNode(scene, "gone");
+    listen(node, true, true);
+    node->onExit();
+    tap();
+    node->onEnter();
+    node->removeFromParent();
+    tap();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(EventDispatcherTest, CancelledTouchEndsTheClaimAndLaterMovesAreIgnored) {
+    listen(addNode(scene, "pad"), true, false);
+    touch(TouchPhase::began);
+    touch(TouchPhase::cancelled);
+    touch(TouchPhase::moved);
+    touch(TouchPhase::ended);
+    EXPECT_EQ(journal, (std::vector<std::string>{"pad began", "pad cancelled"}));
+}
+
+TEST_F(EventDispatcherTest, TouchCarriesItsLocationsInDesignPoints) {
+    auto listener = listen(addNode(scene, "pad"), true, false);
+    std::vector<Vec2> seen;
+    listener->onTouchMoved = [&](Touch& touch) {
+        seen = {touch.startLocation(), touch.previousLocation(), touch.location()};
+    };
+    touch(TouchPhase::began, {1, 2});
+    touch(TouchPhase::moved, {3, 4});
+    touch(TouchPhase::moved, {5, 6});
+    EXPECT_EQ(seen, (std::vector<Vec2>{{1, 2}, {3, 4}, {5, 6}}));
+}
+
+TEST_F(EventDispatcherTest, KeyAndAccelerometerListenersHearTheirEvents) {
+    std::vector<KeyCode> released;
+    auto keys = KeyListener::make();
+    keys->onKeyReleased = [&](KeyCode code) { released.push_back(code); };
+    dispatcher().addListener(keys, 3);
+    Acceleration heard;
+    auto tilt = AccelerationListener::make();
+    tilt->onAcceleration = [&](const Acceleration& reading) { heard = reading; };
+    dispatcher().addListener(tilt, addNode(scene, "level"));
+
+    director().handleKey(KeyCode::back, true);
+    director().handleKey(KeyCode::back, false);
+    director().handleAcceleration({0.1, -0.2, 0.9, 1.5});
+    EXPECT_EQ(released, (std::vector<KeyCode>{KeyCode::back}));
+    EXPECT_EQ(static_cast<int>(KeyCode::back), 6);
+    EXPECT_DOUBLE_EQ(heard.y, -0.2);
+}
+
+}  // namespace

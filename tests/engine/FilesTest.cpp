@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+/// A data pack in a temporary folder, with files written on demand.
+class FilesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        root = fs::temp_directory_path() / ("kestrova-files-" + std::to_string(::getpid()));
+        fs::create_directories(root);
+        files.setRoot(root.string());
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        fileUtils().setRoot(".");
+        fileUtils().clearSearchPaths();
+        EngineTest::TearDown();
+    }
+    void write(const std::string& relative, const std::string& content) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative, std::ios::binary) << content;
+    }
+    /// A PNG header for a picture of the given size (enough for the size reader).
+    static std::string pngHeader(unsigned width, unsigned height) {
+        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (unsigned value : {width, height}) {
+            for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xff);
+        }
+        return header;
+    }
+
+    fs::path root;
+    FileUtils files;
+};
+
+TEST_F(FilesTest, BareNameIsLookedUpInTheRootFirstThenInEachSearchPathInOrder) {
+    for (const char* folder : {"Armatures", "misc", "scenes", "sounds"}) files.addSearchPath(folder);
+    write("misc/home.png", "misc");
+    write("scenes/home.png", "scenes");
+    write("sounds/bg.mp3", "music");
+    EXPECT_EQ(files.fullPathFor("home.png"), (root / "misc/home.png").string());
+    write("home.png", "root");
+    EXPECT_EQ(files.fullPathFor("home.png"), (root / "home.png").string());
+    EXPECT_EQ(files.fullPathFor("bg.mp3"), (root / "sounds/bg.mp3").string());
+    EXPECT_EQ(files.fullPathFor("sounds/bg.mp3"), (root / "sounds/bg.mp3").string());
+    EXPECT_EQ(files.fullPathFor("missing.png"), "");
+    EXPECT_EQ(files.fullPathFor(""), "");
+}
+
+TEST_F(FilesTest, MissingSearchFolderIsNoError) {
+    files.addSearchPath("promotion");
+    write("starsPop/star.png", "x");
+    files.addSearchPath("starsPop");
+    EXPECT_EQ(files.fullPathFor("star.png"), (root / "starsPop/star.png").string());
+}
+
+TEST_F(FilesTest, WritableFolderIsCreatedAndEndsWithASlash) {
+    files.setWritablePath((root / "data/kestrova").string());
+    EXPECT_TRUE(fs::is_directory(root / "data/kestrova"));
+    EXPECT_EQ(files.writablePath().back(), '/');
+    EXPECT_EQ(FileUtils::readFile((root / "nothing").string()), std::nullopt);
+    write("note.txt", "hello");
+    EXPECT_EQ(FileUtils::readFile((root / "note.txt").string()), "hello");
+}
+
+TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
+    fileUtils().setRoot(root.string());
+    write("home.png", pngHeader(120, 80));
+    write("lock.png", pngHeader(40, 50));
+    write("broken.png", "not a picture");
+    TextureCache& cache = textureCache();
+
+    std::shared_ptr<Texture> held = cache.addImage("home.png");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->size, Size(120, 80));
+    EXPECT_EQ(cache.addImage("home.png"), held);
+    EXPECT_NE(cache.addImage("lock.png"), nullptr);
+    EXPECT_EQ(cache.count(), 2u);
+
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.count(), 1u);
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(held->size, Size(120, 80));  // a holder keeps its picture
+
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache.addImage("absent.png"), nullptr);
+    EXPECT_EQ(cache.addImage("absent.png"), nullptr);
+    setLogSink(nullptr);
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+}  // namespace

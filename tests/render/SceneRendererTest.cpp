@@ -1,0 +1,468 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/LoadingBar.h"
+#include "engine/nodes/ParticleSystem.h"
+
+namespace engine::test {
+namespace {
+
+/// A software renderer over a surface of a pixel size, read back through design points.
+class Canvas {
+public:
+    Canvas(int widthPixels, int heightPixels)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+          sceneRenderer_(std::in_place, renderer_) {}
+    ~Canvas() {
+        sceneRenderer_.reset();
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    void draw() {
+        sceneRenderer_->draw();
+        SDL_RenderFlush(renderer_);
+    }
+    /// The pixel at a design point (960 x 640 points stretched onto the canvas).
+    Pixel at(Vec2 designPoint) const {
+        int x = static_cast<int>(std::floor(designPoint.x * surface_->w / 960));
+        int y = static_cast<int>(std::floor(surface_->h - designPoint.y * surface_->h / 640));
+        return pixelOf(surface_.get(), x, y);
+    }
+    /// The pixel at a pixel position (from the top-left corner).
+    Pixel pixel(int x, int y) const { return pixelOf(surface_.get(), x, y); }
+    /// Draws and reads one design point.
+    Pixel drawnAt(Vec2 designPoint) {
+        draw();
+        return at(designPoint);
+    }
+
+private:
+    SurfacePointer surface_;
+    SDL_Renderer* renderer_;
+    std::optional<SceneRenderer> sceneRenderer_;
+};
+
+class SceneRendererTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        writePicture("red.png", 100, 50, red);
+        writePicture("blue.png", 100, 50, blue);
+        writePicture("white.png", 100, 50, white);
+        writeHalves("halves.png");
+        scene = runScene();
+    }
+
+    /// A 100 x 100 picture, red in its top half and blue in its bottom half.
+    void writeHalves(const std::string& name) {
+        SurfacePointer picture(SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Rect top{0, 0, 100, 50}, bottom{0, 50, 100, 50};
+        SDL_FillRect(picture.get(), &top, SDL_MapRGB(picture->format, 255, 0, 0));
+        SDL_FillRect(picture.get(), &bottom, SDL_MapRGB(picture->format, 0, 0, 255));
+        ASSERT_EQ(IMG_SavePNG(picture.get(), folder.file(name).c_str()), 0) << IMG_GetError();
+    }
+
+    /// Expects the colour just inside each corner of `box` and the background just outside each edge.
+    void expectCovers(Canvas& canvas, Rect box, Pixel colour) {
+        const float inset = 2;
+        for (Vec2 inside : {Vec2{box.minX() + inset, box.minY() + inset}, Vec2{box.maxX() - inset, box.minY() + inset},
+                            Vec2{box.minX() + inset, box.maxY() - inset}, Vec2{box.maxX() - inset, box.maxY() - inset},
+                            box.centre()}) {
+            EXPECT_TRUE(isNear(canvas.at(inside), colour)) << "inside at " << inside.x << ", " << inside.y << ": "
+                                                           << canvas.at(inside);
+        }
+        for (Vec2 outside : {Vec2{box.minX() - inset, box.centre().y}, Vec2{box.maxX() + inset, box.centre().y},
+                             Vec2{box.centre().x, box.minY() - inset}, Vec2{box.centre().x, box.maxY() + inset}}) {
+            EXPECT_TRUE(isNear(canvas.at(outside), black)) << "outside at " << outside.x << ", " << outside.y << ": "
+                                                           << canvas.at(outside);
+        }
+    }
+
+    Scene* scene = nullptr;
+    Canvas canvas{960, 640};
+};
+
+TEST_F(SceneRendererTest, SpriteShowsItsPictureWhereItIsAndTheBackgroundIsBlackElsewhere) {
+    addSprite(scene, "red.png", {200, 300});
+    canvas.draw();
+    expectCovers(canvas, {150, 275, 100, 50}, red);
+    EXPECT_TRUE(isNear(canvas.at({700, 500}), black));
+}
+
+TEST_F(SceneRendererTest, EmptySceneAndNoSceneAreBlack) {
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), black));
+    director().reset();
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), black));
+}
+
+struct PlacementCase {
+    const char* name;
+    Vec2 anchor;
+    float scaleX, scaleY;
+    bool ignoreAnchorForPosition;
+    /// Where the 100 x 50 sprite at (400, 300) shows.
+    Rect expectedBox;
+};
+
+TEST_F(SceneRendererTest, AnchorAndScalePlaceThePicture) {
+    const PlacementCase cases[] = {
+        {"centre anchor", {0.5f, 0.5f}, 1, 1, false, {350, 275, 100, 50}},
+        {"bottom-left anchor", {0, 0}, 1, 1, false, {400, 300, 100, 50}},
+        {"top-right anchor", {1, 1}, 1, 1, false, {300, 250, 100, 50}},
+        {"scaled twice about the centre", {0.5f, 0.5f}, 2, 2, false, {300, 250, 200, 100}},
+        {"scaled unevenly about the bottom-left", {0, 0}, 2, 0.5f, false, {400, 300, 200, 25}},
+        {"mirrored about the bottom-left", {0, 0}, -1, 1, false, {300, 300, 100, 50}},
+        {"upside down about the bottom-left", {0, 0}, 1, -1, false, {400, 250, 100, 50}},
+        {"position at the corner", {0.5f, 0.5f}, 1, 1, true, {400, 300, 100, 50}},
+    };
+    for (const PlacementCase& placement : cases) {
+        SCOPED_TRACE(placement.name);
+        scene->removeAllChildren();
+        Sprite* sprite = addSprite(scene, "red.png", {400, 300});
+        sprite->setAnchorPoint(placement.anchor);
+        sprite->setScale(placement.scaleX, placement.scaleY);
+        sprite->setIgnoreAnchorForPosition(placement.ignoreAnchorForPosition);
+        canvas.draw();
+        expectCovers(canvas, placement.expectedBox, red);
+    }
+}
+
+TEST_F(SceneRendererTest, ChildIsPlacedInItsParentsSpace) {
+    Node* parent = Node::make();
+    parent->setPosition(300, 200);
+    parent->setScale(2);
+    scene->addChild(parent);
+    Sprite* sprite = addSprite(parent, "red.png", {50, 25});
+    sprite->setAnchorPoint({0, 0});
+    canvas.draw();
+    expectCovers(canvas, {400, 250, 200, 100}, red);
+}
+
+TEST_F(SceneRendererTest, NodeTurnedAQuarterClockwiseCoversTheTurnedArea) {
+    // 100 x 50 about its bottom-left corner: its bottom edge now points down.
+    Sprite* sprite = addSprite(scene, "red.png", {480, 320});
+    sprite->setAnchorPoint({0, 0});
+    sprite->setRotation(90);
+    canvas.draw();
+    expectCovers(canvas, {480, 220, 50, 100}, red);
+
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setRotation(-90);
+    canvas.draw();
+    expectCovers(canvas, {455, 270, 50, 100}, red);
+}
+
+struct OrientationCase {
+    const char* name;
+    float rotation;
+    float scaleX, scaleY;
+    /// Offsets from the centre (points) where the picture's top (red) and bottom (blue) half show.
+    Vec2 redAt, blueAt;
+};
+
+TEST_F(SceneRendererTest, TurnsAndMirrorsKeepThePictureTheRightWayRound) {
+    const OrientationCase cases[] = {
+        {"upright", 0, 1, 1, {0, 25}, {0, -25}},
+        {"a quarter clockwise", 90, 1, 1, {25, 0}, {-25, 0}},
+        {"a quarter counter-clockwise", -90, 1, 1, {-25, 0}, {25, 0}},
+        {"half a turn", 180, 1, 1, {0, -25}, {0, 25}},
+        {"an eighth clockwise", 45, 1, 1, {18, 18}, {-18, -18}},
+        {"upside down", 0, 1, -1, {0, -25}, {0, 25}},
+        {"mirrored then a quarter clockwise", 90, -1, 1, {25, 0}, {-25, 0}},
+        {"upside down then a quarter clockwise", 90, 1, -1, {-25, 0}, {25, 0}},
+    };
+    Sprite* sprite = addSprite(scene, "halves.png", {480, 320});
+    const Vec2 centre{480, 320};
+    for (const OrientationCase& orientation : cases) {
+        SCOPED_TRACE(orientation.name);
+        sprite->setRotation(orientation.rotation);
+        sprite->setScale(orientation.scaleX, orientation.scaleY);
+        canvas.draw();
+        EXPECT_TRUE(isNear(canvas.at(centre + orientation.redAt), red)) << canvas.at(centre + orientation.redAt);
+        EXPECT_TRUE(isNear(canvas.at(centre + orientation.blueAt), blue)) << canvas.at(centre + orientation.blueAt);
+    }
+}
+
+TEST_F(SceneRendererTest, TurnedParentTurnsItsChildren) {
+    Node* parent = Node::make();
+    parent->setPosition(480, 320);
+    parent->setRotation(90);
+    scene->addChild(parent);
+    Sprite* sprite = addSprite(parent, "red.png", {100, 0});
+    sprite->setAnchorPoint({0, 0});
+    canvas.draw();
+    // The child's (100, 0) is 100 points below the parent; its 100 x 50 picture runs downwards.
+    expectCovers(canvas, {480, 120, 50, 100}, red);
+}
+
+struct OpacityCase {
+    const char* name;
+    std::uint8_t parentOpacity;
+    std::uint8_t spriteOpacity;
+    int expectedRed;
+};
+
+TEST_F(SceneRendererTest, OpacityBlendsThePictureOverWhatIsBelow) {
+    const OpacityCase cases[] = {
+        {"opaque", 255, 255, 255},
+        {"half transparent", 255, 128, 128},
+        {"half transparent parent", 128, 255, 128},
+        {"both half transparent", 128, 128, 64},
+        {"transparent", 255, 0, 0},
+    };
+    Node* parent = Node::make();
+    scene->addChild(parent);
+    Sprite* sprite = addSprite(parent, "red.png", {480, 320});
+    for (const OpacityCase& opacity : cases) {
+        SCOPED_TRACE(opacity.name);
+        parent->setOpacity(opacity.parentOpacity);
+        sprite->setOpacity(opacity.spriteOpacity);
+        EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), {opacity.expectedRed, 0, 0})) << canvas.at({480, 320});
+    }
+}
+
+TEST_F(SceneRendererTest, ColourTintsThePictureWithItsAncestorsColours) {
+    Node* parent = Node::make();
+    scene->addChild(parent);
+    Sprite* sprite = addSprite(parent, "white.png", {480, 320});
+    sprite->setColour({0, 255, 128});
+    parent->setColour({255, 128, 255});
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), {0, 128, 128})) << canvas.at({480, 320});
+}
+
+TEST_F(SceneRendererTest, TextureRectangleShowsThatPartOfThePictureCountedFromTheTop) {
+    addSprite(scene, "halves.png", {200, 320});
+    Sprite* topHalf = Sprite::make("halves.png", {0, 0, 100, 50});
+    topHalf->setPosition(600, 320);
+    scene->addChild(topHalf);
+    canvas.draw();
+    EXPECT_TRUE(isNear(canvas.at({200, 345}), red));
+    EXPECT_TRUE(isNear(canvas.at({200, 295}), blue));
+    expectCovers(canvas, {550, 295, 100, 50}, red);
+}
+
+TEST_F(SceneRendererTest, LoadingBarShowsTheLeftPartOfItsPicture) {
+    LoadingBar* bar = LoadingBar::make("red.png", 50);
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(100, 100);
+    scene->addChild(bar);
+    canvas.draw();
+    expectCovers(canvas, {100, 100, 50, 50}, red);
+}
+
+struct OrderCase {
+    const char* name;
+    int redLocalZ, blueLocalZ;
+    float redGlobalZ, blueGlobalZ;
+    /// Red added after blue.
+    bool redAddedLast;
+    Pixel expectedTop;
+};
+
+TEST_F(SceneRendererTest, LaterInDrawingOrderOrHigherGlobalZOrderIsDrawnOnTop) {
+    const OrderCase cases[] = {
+        {"same z: added last on top", 0, 0, 0, 0, true, red},
+        {"same z: added first below", 0, 0, 0, 0, false, blue},
+        {"higher local z on top", 2, 1, 0, 0, false, red},
+        {"negative local z below", -1, 0, 0, 0, true, blue},
+        {"higher global z beats local z", 0, 5, 1, 0, false, red},
+        {"lower global z below whatever the local z", 5, 0, -1, 0, true, blue},
+    };
+    for (const OrderCase& order : cases) {
+        SCOPED_TRACE(order.name);
+        scene->removeAllChildren();
+        auto addRed = [&] { addSprite(scene, "red.png", {480, 320}, order.redLocalZ)->setGlobalZOrder(order.redGlobalZ); };
+        auto addBlue = [&] { addSprite(scene, "blue.png", {480, 320}, order.blueLocalZ)->setGlobalZOrder(order.blueGlobalZ); };
+        if (order.redAddedLast) {
+            addBlue();
+            addRed();
+        } else {
+            addRed();
+            addBlue();
+        }
+        EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), order.expectedTop)) << canvas.at({480, 320});
+    }
+}
+
+TEST_F(SceneRendererTest, GlobalZOrderOverridesTheTree) {
+    // Blue is deep in a branch drawn first; its global z-order lifts it over red.
+    Node* lowBranch = addNode(scene, -5);
+    Node* highBranch = addNode(scene, 5);
+    addSprite(highBranch, "red.png", {480, 320});
+    Sprite* deepBlue = addSprite(lowBranch, "blue.png", {480, 320});
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));
+    deepBlue->setGlobalZOrder(1);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), blue));
+}
+
+TEST_F(SceneRendererTest, ParentWithANegativeZChildIsDrawnOverIt) {
+    Sprite* parent = addSprite(scene, "red.png", {480, 320});
+    Sprite* child = addSprite(parent, "blue.png", {50, 25}, -1);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));
+    child->setLocalZOrder(1);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), blue));
+}
+
+TEST_F(SceneRendererTest, HiddenParentHidesItsChildrenWhateverTheirGlobalZOrder) {
+    Node* parent = addNode(scene, 0);
+    Sprite* child = addSprite(parent, "red.png", {480, 320});
+    child->setGlobalZOrder(10);
+    parent->setVisible(false);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), black));
+    parent->setVisible(true);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));
+}
+
+TEST_F(SceneRendererTest, FadeDarkensTheOldSceneThenLightensTheNewOne) {
+    addSprite(scene, "red.png", {480, 320});
+    Scene* next = Node::make<Scene>();
+    addSprite(next, "blue.png", {480, 320});
+    // 0.8 s is 24 frames: black at frame 12, the new scene from then on.
+    director().replaceScene(next, 0.8f);
+    struct Moment {
+        int frames;
+        Pixel expected;
+    };
+    const Moment moments[] = {{0, red}, {6, {128, 0, 0}}, {12, black}, {18, {0, 0, 128}}, {24, blue}};
+    int elapsed = 0;
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.frames);
+        for (; elapsed < moment.frames; ++elapsed) director().stepFrame();
+        EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), moment.expected, 4)) << canvas.at({480, 320});
+    }
+}
+
+TEST_F(SceneRendererTest, ExactFitStretchesTheDesignSpaceOntoAWideCanvas) {
+    Canvas wide(1920, 1080);
+    Sprite* sprite = addSprite(scene, "red.png", {480, 320});
+    sprite->setAnchorPoint({0, 0});
+    wide.draw();
+    // x doubles and y grows by 1080 / 640: the picture covers pixels 960-1160 across and
+    // 455.6-540 down from the top.
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    const Probe probes[] = {{962, 538, red},   {1158, 538, red},  {962, 458, red},  {1158, 458, red},
+                            {958, 538, black}, {1162, 538, black}, {962, 542, black}, {962, 453, black}};
+    for (const Probe& probe : probes) {
+        EXPECT_TRUE(isNear(wide.pixel(probe.x, probe.y), probe.expected))
+            << probe.x << ", " << probe.y << ": " << wide.pixel(probe.x, probe.y);
+    }
+}
+
+TEST_F(SceneRendererTest, ParticlesAreDotsOfTheirSizeAndColourInTheSystemsSpace) {
+    ParticleSettings settings;
+    settings.emissionRate = 100;
+    settings.maximumParticles = 1;
+    settings.life = 10;
+    settings.speed = 0;
+    settings.angleVariance = 0;
+    settings.startSize = settings.endSize = 40;
+    settings.startColour = settings.endColour = {0, 255, 0};
+    settings.startOpacity = settings.endOpacity = 255;
+    Node* holder = Node::make();
+    holder->setPosition(400, 300);
+    scene->addChild(holder);
+    ParticleSystem* system = Node::make<ParticleSystem>();
+    system->setSettings(settings);
+    system->setPosition(80, 20);
+    holder->addChild(system);
+    system->resetSystem();
+    system->advance(frame);
+    ASSERT_EQ(system->particles().size(), 1u);
+    canvas.draw();
+    // A 40-point dot centred on (480, 320): round, so its bounding square's corners stay black.
+    EXPECT_TRUE(isNear(canvas.at({480, 320}), green));
+    EXPECT_TRUE(isNear(canvas.at({480 + 17, 320}), green));
+    EXPECT_TRUE(isNear(canvas.at({480, 320 - 17}), green));
+    EXPECT_TRUE(isNear(canvas.at({480 + 23, 320}), black));
+    EXPECT_TRUE(isNear(canvas.at({480 + 18, 320 + 18}), black));
+    system->setOpacity(128);
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), {0, 128, 0}));
+}
+
+TEST_F(SceneRendererTest, ParticlesWithAPictureShowThePictureAtTheirSize) {
+    ParticleSettings settings;
+    settings.emissionRate = 100;
+    settings.maximumParticles = 1;
+    settings.life = 10;
+    settings.speed = 0;
+    settings.angleVariance = 0;
+    // The 100 x 50 picture drawn 60 points wide keeps its proportions: 60 x 30.
+    settings.startSize = settings.endSize = 60;
+    settings.startOpacity = settings.endOpacity = 255;
+    settings.texture = "blue.png";
+    ParticleSystem* system = Node::make<ParticleSystem>();
+    system->setSettings(settings);
+    system->setPosition(480, 320);
+    scene->addChild(system);
+    system->resetSystem();
+    system->advance(frame);
+    canvas.draw();
+    expectCovers(canvas, {450, 305, 60, 30}, blue);
+}
+
+TEST_F(SceneRendererTest, PictureThatCannotBeDecodedDrawsNothingAndIsLoggedOnce) {
+    // A PNG header the texture cache accepts, with no picture behind it.
+    {
+        std::ofstream broken(folder.file("broken.png"), std::ios::binary);
+        broken << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);
+    }
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); });
+    addSprite(scene, "broken.png", {480, 320});
+    addSprite(scene, "red.png", {200, 320});
+    canvas.draw();
+    canvas.draw();
+    setLogSink(nullptr);
+    EXPECT_TRUE(isNear(canvas.at({480, 320}), black));
+    EXPECT_TRUE(isNear(canvas.at({200, 320}), red));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("broken.png") != std::string::npos; }),
+              1);
+}
+
+TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {
+    Sprite* sprite = addSprite(scene, "red.png", {480, 320});
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));
+    sprite->removeFromParent();
+    director().stepFrame();
+    textureCache().removeAllTextures();
+    writePicture("red.png", 100, 50, green);
+    addSprite(scene, "red.png", {480, 320});
+    EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), green));
+}
+
+TEST(DrawingOrderTest, VisibleNodesComeInTreeOrderThenStablyByGlobalZOrder) {
+    Node root;
+    auto add = [](Node* parent, const char* name, int localZ, float globalZ = 0) {
+        Node* node = Node::make();
+        node->setName(name);
+        node->setGlobalZOrder(globalZ);
+        parent->addChild(node, localZ);
+        return node;
+    };
+    Node* first = add(&root, "first", 0);
+    add(first, "under", -1);
+    add(first, "over", 1);
+    add(&root, "lifted", -3, 2);
+    Node* hidden = add(&root, "hidden", 1, 5);
+    add(hidden, "hiddenChild", 0, 9);
+    hidden->setVisible(false);
+    add(&root, "last", 2);
+
+    std::vector<std::string> names;
+    for (const Node* node : nodesInDrawingOrder(root)) names.push_back(node->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"", "under", "first", "over", "last", "lifted"}));
+}
+
+}  // namespace
+}  // namespace engine::test

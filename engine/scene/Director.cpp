@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void Director::reset() {
     scheduler_.unscheduleAll();
     eventDispatcher_.removeAllListeners();
     eventDispatcher_.setActiveScene(nullptr);
+    takePendingCaptures();
     fadeSeconds_ = 0;
     fadeElapsed_ = 0;
     animationInterval_ = 1.0f / 60;

@@ -43,25 +43,23 @@ protected:
         if (output_) std::fclose(output_);
     }
 
-    /// The lines traced so far, emptying the record.
+    /// The lines traced since the last call.
     std::vector<std::string> takeLines() {
         std::vector<std::string> lines;
-        std::rewind(output_);
+        std::fseek(output_, readUpTo_, SEEK_SET);
         char buffer[1024];
         while (std::fgets(buffer, sizeof buffer, output_)) {
             std::string line = buffer;
             if (!line.empty() && line.back() == '\n') line.pop_back();
             lines.push_back(line);
         }
-        std::fclose(output_);
-        output_ = std::tmpfile();
-        trace_ = std::make_unique<sim::TraceWriter>(output_, [] { return 0.0; });
-        recorder_ = std::make_unique<sim::TraceRecorder>(*trace_);
+        readUpTo_ = std::ftell(output_);
         return lines;
     }
 
     engine::test::TemporaryFolder folder_;
     std::FILE* output_ = nullptr;
+    long readUpTo_ = 0;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceRecorder> recorder_;
 };

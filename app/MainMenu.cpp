@@ -62,13 +62,7 @@ bool MainMenu::init() {
     engine::textureCache().removeAllTextures();
     engine::settingsStore().setBool(settings_keys::bannerAllowed, true);
 
-    touchListener = engine::TouchListener::make();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch& touch) { return onTouchBegan(touch); };
-    touchListener->onTouchMoved = [this](engine::Touch& touch) { onTouchMoved(touch); };
-    touchListener->onTouchEnded = [this](engine::Touch& touch) { onTouchEnded(touch); };
-    touchListener->onTouchCancelled = [this](engine::Touch& touch) { onTouchCancelled(touch); };
-    engine::Director::instance().eventDispatcher().addListener(touchListener, this);
+    touchListener = listenToTouches(true);
 
     promoOpen = false;
     menuActive = false;

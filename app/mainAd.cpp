@@ -96,10 +96,7 @@ bool mainAd::init(engine::Menu* menu, engine::Layer* layer) {
     adReady = store.getBool(settings_keys::downloadAdImageComplete, false);
     thumbsReady = store.getBool(settings_keys::downloadThumbImageComplete, false);
 
-    touchListener = engine::TouchListener::make();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch& touch) { return onTouchBegan(touch); };
-    engine::Director::instance().eventDispatcher().addListener(touchListener, this);
+    touchListener = listenToTouches(true);
 
     store.setBool(settings_keys::isAdShowing, false);
     policyKeyPending = true;
@@ -324,10 +321,7 @@ void mainAd::openPolicyDialog() {
     panelTimeline->play("policyInComing", false);
     engine::settingsStore().setBool(settings_keys::isAdShowing, true);
     policyShown = true;
-    after(dialogSeconds, [this] {
-        enableSceneTouch();
-        enableOwnerMenu(true);
-    });
+    reopenAfterDialog();
 }
 
 void mainAd::openExitDialog() {
@@ -348,14 +342,18 @@ void mainAd::openExitDialog() {
     enableOwnerMenu(false);
 }
 
-void mainAd::closeExitDialog() {
+void mainAd::closeExitDialog(bool alwaysHideBanner) {
     exitOpen = false;
     onLoading = engine::settingsStore().getBool(settings_keys::isOnLoading, false);
-    if (onLoading || onMain) {
+    if (alwaysHideBanner || onLoading || onMain) {
         sendHideAd();
         ownerLayer->setScaleY(1.0f);
     }
     exitTimeline->play("exitOut", false);
+    reopenAfterDialog();
+}
+
+void mainAd::reopenAfterDialog() {
     after(dialogSeconds, [this] {
         enableSceneTouch();
         enableOwnerMenu(true);
@@ -387,7 +385,7 @@ void mainAd::onKeyReleased(engine::KeyCode code) {
         policyKeyPending = false;
         closePolicyDialog();
     } else if (exitOpen) {
-        closeExitDialog();
+        closeExitDialog(false);
     } else {
         openExitDialog();
     }
@@ -438,32 +436,20 @@ bool mainAd::onTouchBegan(engine::Touch& touch) {
     return false;
 }
 
-void mainAd::leaveExitDialog() {
-    exitOpen = false;
-    onLoading = engine::settingsStore().getBool(settings_keys::isOnLoading, false);
-    sendHideAd();
-    ownerLayer->setScaleY(1.0f);
-    exitTimeline->play("exitOut", false);
-    after(dialogSeconds, [this] {
-        enableSceneTouch();
-        enableOwnerMenu(true);
-    });
-}
-
 void mainAd::exitTests(engine::Vec2 worldPoint) {
     if (!exitText) return;
     if (hits(exitNo, worldPoint)) {
-        leaveExitDialog();
+        closeExitDialog(true);
         return;
     }
     if (exitRate && hits(exitRate, worldPoint)) {
-        leaveExitDialog();
+        closeExitDialog(true);
         engine::openUrl(storeDetails);
         return;
     }
     for (std::size_t column = 0; exitPicturesShown && column < exitPictures.size(); ++column) {
         if (!hits(exitPictures[column], worldPoint)) continue;
-        leaveExitDialog();
+        closeExitDialog(true);
         engine::openUrl(storeDetails + pictureIds[2 * static_cast<std::size_t>(thumbnailRow) + column]);
         return;
     }

@@ -97,10 +97,12 @@ private:
     void closePolicyDialog();
     void openPolicyDialog();
     void openExitDialog();
-    void closeExitDialog();
+    /// Slides the exit dialog out; the banner is hidden again always, or only on the main menu.
+    void closeExitDialog(bool alwaysHideBanner);
+    /// Opens the touch lock and the owner's menu once a dialog has moved.
+    void reopenAfterDialog();
     void closeAdPicture();
     void exitTests(engine::Vec2 worldPoint);
-    void leaveExitDialog();
     /// Runs `step` on the panel after `seconds`.
     void after(float seconds, std::function<void()> step);
     void enableOwnerMenu(bool enabled);

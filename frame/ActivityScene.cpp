@@ -63,13 +63,7 @@ bool ActivityScene::init() {
     if (!loadAd::init()) return false;
     engine::textureCache().removeAllTextures();
 
-    touchListener = engine::TouchListener::make();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch& touch) { return onTouchBegan(touch); };
-    touchListener->onTouchMoved = [this](engine::Touch& touch) { onTouchMoved(touch); };
-    touchListener->onTouchEnded = [this](engine::Touch& touch) { onTouchEnded(touch); };
-    touchListener->onTouchCancelled = [this](engine::Touch& touch) { onTouchCancelled(touch); };
-    engine::Director::instance().eventDispatcher().addListener(touchListener, this);
+    touchListener = listenToTouches(true);
 
     if (values.band != BandPlacement::none) {
         engine::Sprite* band = engine::Sprite::make(bandPicture);

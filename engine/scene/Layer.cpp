@@ -1,5 +1,6 @@
 #include "engine/scene/Layer.h"
 
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -18,6 +19,17 @@ bool Layer::onTouchBegan(Touch&) { return false; }
 void Layer::onTouchMoved(Touch&) {}
 void Layer::onTouchEnded(Touch&) {}
 void Layer::onTouchCancelled(Touch&) {}
+
+std::shared_ptr<TouchListener> Layer::listenToTouches(bool swallow) {
+    auto listener = TouchListener::make();
+    listener->setSwallowTouches(swallow);
+    listener->onTouchBegan = [this](Touch& touch) { return onTouchBegan(touch); };
+    listener->onTouchMoved = [this](Touch& touch) { onTouchMoved(touch); };
+    listener->onTouchEnded = [this](Touch& touch) { onTouchEnded(touch); };
+    listener->onTouchCancelled = [this](Touch& touch) { onTouchCancelled(touch); };
+    Director::instance().eventDispatcher().addListener(listener, this);
+    return listener;
+}
 
 Scene::Scene() {
     setIgnoreAnchorForPosition(true);

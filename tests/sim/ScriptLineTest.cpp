@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,20 @@ namespace {
 
 using sim::ParsedScriptLine;
 using sim::ScriptCommand;
+
+/// The letters and digits of a script line, for test names.
+std::string lettersAndDigits(const char* text) {
+    std::string result;
+    for (const char* character = text; *character; ++character) {
+        if (std::isalnum(static_cast<unsigned char>(*character))) result += *character;
+    }
+    return result;
+}
+
+/// A test name from a script line: its index, then its letters and digits.
+std::string nameOfLine(std::size_t index, const char* text) {
+    return "line" + std::to_string(index) + "_" + lettersAndDigits(text);
+}
 
 struct UsableCase {
     const char* text;
@@ -18,6 +33,8 @@ struct UsableCase {
     engine::Vec2 point{};
     std::string argument = "";
 };
+
+void PrintTo(const UsableCase& check, std::ostream* output) { *output << lettersAndDigits(check.text); }
 
 class UsableScriptLine : public testing::TestWithParam<UsableCase> {};
 
@@ -56,13 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                     UsableCase{"scene", ScriptCommand::scene},
                     UsableCase{"screenshot out/shot one.png", ScriptCommand::screenshot, 0, 0, {}, "out/shot one.png"},
                     UsableCase{"background", ScriptCommand::background},
-                    UsableCase{"foreground # back again", ScriptCommand::foreground}));
+                    UsableCase{"foreground # back again", ScriptCommand::foreground}),
+    [](const testing::TestParamInfo<UsableCase>& info) { return nameOfLine(info.index, info.param.text); });
 
 struct SetCase {
     const char* text;
     const char* key;
     engine::StoredValue value;
 };
+
+void PrintTo(const SetCase& check, std::ostream* output) { *output << lettersAndDigits(check.text); }
 
 class SetLine : public testing::TestWithParam<SetCase> {};
 
@@ -81,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"set adData int 150", "adData", std::int32_t{150}},
                     SetCase{"set adData int -2147483648", "adData", std::int32_t{-2147483647 - 1}},
                     SetCase{"set rules string {\"a\": 1} # kept", "rules", std::string("{\"a\": 1} # kept")},
-                    SetCase{"set empty string", "empty", std::string()}));
+                    SetCase{"set empty string", "empty", std::string()}),
+    [](const testing::TestParamInfo<SetCase>& info) { return nameOfLine(info.index, info.param.text); });
 
 TEST(ScriptLine, BlankAndCommentLinesAskForNothing) {
     for (const char* text : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {

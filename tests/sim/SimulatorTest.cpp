@@ -202,6 +202,8 @@ struct ScreenshotCase {
     int height;
 };
 
+void PrintTo(const ScreenshotCase& screen, std::ostream* output) { *output << screen.width << "x" << screen.height; }
+
 class ScreenshotTest : public SimulatorTest, public testing::WithParamInterface<ScreenshotCase> {
 protected:
     static SDL_Colour pixelAt(SDL_Surface* picture, int x, int y) {
@@ -240,7 +242,10 @@ TEST_P(ScreenshotTest, WritesAPictureOfTheSceneAtTheScreensSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceSizes, ScreenshotTest,
-                         testing::Values(ScreenshotCase{960, 640}, ScreenshotCase{480, 320}, ScreenshotCase{1920, 1080}));
+                         testing::Values(ScreenshotCase{960, 640}, ScreenshotCase{480, 320}, ScreenshotCase{1920, 1080}),
+                         [](const testing::TestParamInfo<ScreenshotCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(SimulatorTest, AScreenshotThatCannotBeWrittenIsAnError) {
     Run result = run("screenshot " + file("no-such-folder/shot.png") + "\n", {"--host", "none"});

@@ -43,6 +43,7 @@ void Music::addSoundButton(engine::Vec2 point, engine::Layer* layer) {
     const char* picture = soundOn ? soundOnPicture : soundOffPicture;
     soundButton = engine::MenuItemImage::make(picture, picture, [this](engine::Node* sender) { menuSoundCallback(sender); });
     soundButton->setPosition(point);
+    soundButton->setName("sound");
     soundMenu = engine::Menu::make({soundButton});
     soundMenu->setPosition(0, 0);
     layer->addChild(soundMenu, soundMenuZOrder);

@@ -87,10 +87,15 @@ bool ActivityScene::init() {
     return true;
 }
 
+// Named so that scripts and tools can find them.
 void ActivityScene::buildButtons() {
     homeButton = engine::Sprite::make("home.png");
+    homeButton->setName("home");
     nextButton = engine::Sprite::make("next_btn.png");
-    if (values.capturePosition) captureButton = engine::Sprite::make("capture.png");
+    nextButton->setName("next");
+    if (!values.capturePosition) return;
+    captureButton = engine::Sprite::make("capture.png");
+    captureButton->setName("capture");
 }
 
 void ActivityScene::buildPhotoPopup() {

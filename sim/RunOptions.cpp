@@ -31,6 +31,8 @@ OptionsReading unusable(std::string problem) { return {std::nullopt, false, std:
 
 // Reads the value of one option into `options`; false when the value cannot be used.
 bool readValue(std::string_view option, const std::string& value, RunOptions& options) {
+    if (value.empty()) return false;
+    if (option == "--screen") return readScreen(value, options);
     if (option == "--script") {
         options.scriptFile = value;
     } else if (option == "--assets") {
@@ -46,10 +48,8 @@ bool readValue(std::string_view option, const std::string& value, RunOptions& op
         options.host = value == "sim" ? HostMode::simulated : HostMode::none;
     } else if (option == "--start") {
         options.startClass = value;
-    } else {
-        return readScreen(value, options);
     }
-    return !value.empty();
+    return true;
 }
 
 bool takesValue(std::string_view option) {

@@ -18,6 +18,7 @@ struct RunOptions {
     std::optional<std::string> writableFolder;
     /// The seed for `srand`; the C library's random numbers are left unseeded when not given.
     std::optional<unsigned> seed;
+    /// Who answers the game's host messages.
     HostMode host = HostMode::simulated;
     /// The screen class to run after the launch.
     std::optional<std::string> startClass;
@@ -30,8 +31,11 @@ struct RunOptions {
 /// What reading a command line found: options to run with, a request for help, or the reason the
 /// arguments cannot be used.
 struct OptionsReading {
+    /// The options to run with; empty for help or unusable arguments.
     std::optional<RunOptions> options;
+    /// `--help` was given: print the usage, run nothing.
     bool helpWanted = false;
+    /// Why the arguments cannot be used.
     std::string problem;
 };
 

@@ -35,6 +35,7 @@ enum class ScriptCommand {
 
 /// One usable script line with its arguments; members a command does not take stay empty.
 struct ScriptLine {
+    /// What the line asks for.
     ScriptCommand command = ScriptCommand::scene;
     /// Seconds of game time (wait).
     double seconds = 0;
@@ -51,8 +52,11 @@ struct ScriptLine {
 /// A script line after parsing: nothing to do (blank or comment), a line to carry out, or a
 /// malformed one with the reason.
 struct ParsedScriptLine {
+    /// Nothing to do, a line to carry out, or a line that cannot be used.
     enum class Kind { blank, usable, malformed };
+    /// Which of the three this line is.
     Kind kind = Kind::blank;
+    /// The line to carry out (usable).
     ScriptLine line;
     /// Why the line cannot be used (malformed).
     std::string problem;

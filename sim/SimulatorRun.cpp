@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
-#include "app/GameApplication.h"
 #include "app/ScreenRegistry.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
@@ -76,12 +79,12 @@ void resetEngine() {
 /// Everything a run wires together, in the order it must be built and torn down.
 class Simulation {
 public:
-    Simulation(const RunOptions& options, std::FILE* traceOutput)
+    Simulation(const RunOptions& options, std::FILE* traceOutput, const ApplicationMaker& makeApplication)
         : trace_(traceOutput, [] { return engine::Director::instance().gameTime(); }),
           recorder_(trace_),
           host_(trace_, options.host, engine::fileUtils().writablePath()),
           canvas_(options.screenWidth, options.screenHeight),
-          application_(makeGameApplication()) {}
+          application_(makeApplication()) {}
 
     /// The launch, then the start screen; false when the game cannot run.
     bool launch(const std::optional<std::string>& startClass) {
@@ -161,7 +164,8 @@ bool checkArguments(const RunOptions& options) {
 
 }  // namespace
 
-int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput) {
+int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
+                  const ApplicationMaker& makeApplication) {
     if (!checkArguments(options)) return exitUnusableArguments;
     WritableFolder writable(options.writableFolder);
     if (writable.path().empty()) return exitUnusableArguments;
@@ -177,11 +181,32 @@ int runSimulation(const RunOptions& options, std::istream& script, std::FILE* tr
 
     int status = exitScriptErrors;
     {
-        Simulation simulation(options, traceOutput);
+        Simulation simulation(options, traceOutput, makeApplication);
         if (simulation.launch(options.startClass)) status = simulation.play(script);
     }
     resetEngine();
     return status;
+}
+
+int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    OptionsReading reading = readRunOptions(arguments, KESTROVA_ASSETS_DIR);
+    if (reading.helpWanted) {
+        std::fputs(usageText().c_str(), stdout);
+        return exitCompleted;
+    }
+    if (!reading.options) {
+        std::fprintf(stderr, "kestrova-sim: %s\n%s", reading.problem.c_str(), usageText().c_str());
+        return exitUnusableArguments;
+    }
+    const RunOptions& options = *reading.options;
+    if (!options.scriptFile) return runSimulation(options, std::cin, stdout, makeApplication);
+    std::ifstream script(*options.scriptFile);
+    if (!script) {
+        std::fprintf(stderr, "kestrova-sim: cannot read the script %s\n", options.scriptFile->c_str());
+        return exitUnusableArguments;
+    }
+    return runSimulation(options, script, stdout, makeApplication);
 }
 
 }  // namespace sim

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <istream>
+#include <memory>
+
+#include "engine/platform/Application.h"
 
 #include "sim/RunOptions.h"
 
@@ -14,9 +18,16 @@ inline constexpr int exitScriptErrors = 1;
 /// Exit status: the command line cannot be used.
 inline constexpr int exitUnusableArguments = 2;
 
-/// Launches the game headless as `options` say, plays `script` against it in virtual time and
-/// writes the trace to `traceOutput`. Returns the exit status. The screens named by `--start` must
-/// be registered in the process's screen registry before.
-int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput);
+/// Makes the application a run launches.
+using ApplicationMaker = std::function<std::unique_ptr<engine::Application>()>;
+
+/// Launches the application headless as `options` say, plays `script` against it in virtual time
+/// and writes the trace to `traceOutput`. Returns the exit status. The screens named by `--start`
+/// must be registered in the process's screen registry before.
+int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
+                  const ApplicationMaker& makeApplication);
+
+/// The whole program: reads the command line, runs and returns the exit status.
+int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication);
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "sim/SimulatorRun.h"
+#include "tests/sim/BareApplication.h"
 #include "tests/sim/SimulatorFixture.h"
 
 namespace {
@@ -270,7 +271,7 @@ TEST_F(SimulatorTest, SeedsRandomNumbersOnlyWhenAsked) {
         options.host = sim::HostMode::none;
         std::istringstream script("frames 2\n");
         std::FILE* trace = std::tmpfile();
-        ASSERT_EQ(sim::runSimulation(options, script, trace), 0);
+        ASSERT_EQ(sim::runSimulation(options, script, trace, sim::test::makeBareApplication), 0);
         std::fclose(trace);
         int drawn = std::rand();
         std::srand(check.expectedSequence);

@@ -23,10 +23,14 @@ class TestScreen : public engine::Layer {
 public:
     /// A new scene holding a test screen.
     static engine::Scene* createScene();
+    /// The screen class name the runner starts it by.
     std::string_view className() const override { return "TestScreen"; }
 
+    /// Adds the two pictures and the touch and key listeners.
     bool init() override;
+    /// Asks the host for the banner.
     void onEnter() override;
+    /// Logs "ready" after a delay.
     void onEnterTransitionDidFinish() override;
 
     /// Seconds of the fade to the next test screen.

@@ -1,4 +1,4 @@
-#include "sim/TestScreen.h"
+#include "tests/sim/TestScreen.h"
 
 #include "app/ScreenRegistry.h"
 #include "bridge/NDKHelper.h"

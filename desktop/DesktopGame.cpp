@@ -1,0 +1,232 @@
+#include "desktop/DesktopGame.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "app/GameApplication.h"
+#include "desktop/DesktopUrlOpener.h"
+#include "desktop/FrameClock.h"
+#include "desktop/GameWindow.h"
+#include "desktop/MixerSoundBackend.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/TextureCache.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/sound/SoundEngine.h"
+#include "engine/storage/SettingsAccess.h"
+#include "host/HostSimulator.h"
+#include "sim/SimulatorRun.h"
+
+namespace desktop {
+namespace {
+
+engine::Director& director() { return engine::Director::instance(); }
+
+std::unique_ptr<sim::TraceWriter> traceOnto(std::FILE* output) {
+    if (!output) return nullptr;
+    return std::make_unique<sim::TraceWriter>(output, [] { return director().gameTime(); });
+}
+
+int framesPerSecond() {
+    float interval = director().animationInterval();
+    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : 30;
+}
+
+}  // namespace
+
+DesktopGame::EngineSetup::EngineSetup(const DesktopOptions& options, engine::Size outputPixels) {
+    engine::fileUtils().setRoot(options.assetsFolder);
+    engine::fileUtils().setWritablePath(options.writableFolder);
+    director().setFrameSizeInPixels(outputPixels);
+    engine::soundEngine().setBackend(std::make_unique<MixerSoundBackend>());
+}
+
+DesktopGame::EngineSetup::~EngineSetup() {
+    director().reset();
+    engine::soundEngine().reset();
+    engine::soundEngine().setBackend(nullptr);
+    engine::textureCache().removeAllTextures();
+    engine::fileUtils().clearSearchPaths();
+    engine::closeSettingsStore();
+}
+
+DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput,
+                         std::istream* script)
+    : window_(window), engineSetup_(options, window.outputPixels()), trace_(traceOnto(traceOutput)),
+      recorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
+      host_(trace_.get(), options.host, engine::fileUtils().writablePath()), application_(makeGameApplication()) {
+    // Installed after the trace recorder, whose own opener only traces.
+    engine::setUrlOpener([trace = trace_.get()](const std::string& url) {
+        if (trace) trace->write("url", json_pack("{s:o}", "url", sim::TraceWriter::text(url)));
+        openUrlOnDesktop(url);
+    });
+    if (script && trace_) script_ = std::make_unique<sim::ScriptPlayer>(*script, scriptServices());
+    followWindowSize();
+}
+
+DesktopGame::~DesktopGame() {
+    engine::setUrlOpener(nullptr);
+    // The scenes go before the host and the trace they may still talk to.
+    application_.reset();
+    director().reset();
+}
+
+sim::ScriptServices DesktopGame::scriptServices() {
+    sim::ScriptServices services;
+    services.trace = trace_.get();
+    services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
+    services.saveScreenshot = [this](const std::string& path) { return window_.saveScreenshot(path, cards_); };
+    // As in the simulator: the script's lines go to the application as they stand.
+    services.enterBackground = [this] { application_->applicationDidEnterBackground(); };
+    services.enterForeground = [this] { application_->applicationWillEnterForeground(); };
+    return services;
+}
+
+bool DesktopGame::launch() {
+    if (!application_->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "kestrova: the game's launch failed\n");
+        return false;
+    }
+    host_.start();
+    return true;
+}
+
+int DesktopGame::run(const std::function<bool()>& stopRequested) {
+    if (!launch()) return sim::exitScriptErrors;
+    FrameClock clock(SDL_GetTicks64(), framesPerSecond(), maximumFramesPerTurn);
+    while (!closed_ && !stopRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handleEvent(event);
+        if (closed_) break;
+        int due = clock.framesDue(SDL_GetTicks64());
+        bool wantMore = true;
+        for (int frame = 0; frame < due && wantMore; ++frame) wantMore = stepFrame();
+        if (due > 0 || redrawWanted_) {
+            window_.present(cards_);
+            redrawWanted_ = false;
+        }
+        if (!wantMore || director().hasEnded()) break;
+        // Sleeps until the next frame is due, or until an event arrives (left in the queue).
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.millisecondsUntilNextFrame(SDL_GetTicks64())));
+    }
+    return exitStatus();
+}
+
+int DesktopGame::exitStatus() const {
+    if (director().hasEnded()) return director().exitStatus();
+    if (script_ && script_->errorCount() > 0) return sim::exitScriptErrors;
+    return sim::exitCompleted;
+}
+
+bool DesktopGame::stepFrame() {
+    if (script_ && !script_->playUntilNextFrame()) return false;
+    host_.advance(director().animationInterval());
+    director().stepFrame();
+    refreshCards();
+    return !director().hasEnded();
+}
+
+void DesktopGame::refreshCards() {
+    if (const host::HostSimulator* simulator = host_.simulator()) cards_.update(viewOf(*simulator), director().gameTime());
+    // A card opened over a finger that is down: the game must not wait for its release.
+    if (cards_.blocksGame()) {
+        if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
+    }
+}
+
+void DesktopGame::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+            handleMousePress(event);
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event);
+            return;
+        default:
+            if (std::optional<GameInput> input = input_.translate(event)) dispatch(*input);
+            return;
+    }
+}
+
+void DesktopGame::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            followWindowSize();
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redrawWanted_ = true;
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A script decides on its own when the app leaves the foreground.
+            if (!script_) enterBackground();
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!script_) enterForeground();
+            return;
+        default:
+            return;
+    }
+}
+
+void DesktopGame::handleMousePress(const SDL_Event& event) {
+    engine::Vec2 pixels = input_.pixelsAt(event.button.x, event.button.y);
+    engine::Size output = window_.outputPixels();
+    if (event.button.button == SDL_BUTTON_LEFT &&
+        cards_.press(static_cast<int>(pixels.x), static_cast<int>(pixels.y), static_cast<int>(output.width),
+                     static_cast<int>(output.height))) {
+        redrawWanted_ = true;
+        return;
+    }
+    if (std::optional<GameInput> input = input_.translate(event)) dispatch(*input);
+}
+
+void DesktopGame::handleKey(const SDL_Event& event) {
+    std::optional<GameInput> input = input_.translate(event);
+    if (!input) return;
+    if (cards_.blocksGame()) {
+        if (!input->pressed) cards_.back();
+        redrawWanted_ = true;
+        return;
+    }
+    dispatch(*input);
+}
+
+void DesktopGame::dispatch(const GameInput& input) {
+    if (input.kind == GameInput::Kind::key) {
+        director().handleKey(input.key, input.pressed);
+        return;
+    }
+    director().handleTouch(input.phase, InputTranslator::mouseTouchId, input.location);
+}
+
+void DesktopGame::followWindowSize() {
+    engine::Size output = window_.outputPixels();
+    director().setFrameSizeInPixels(output);
+    input_.setSizes(window_.windowUnits(), output);
+    redrawWanted_ = true;
+}
+
+void DesktopGame::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
+    application_->applicationDidEnterBackground();
+}
+
+void DesktopGame::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    application_->applicationWillEnterForeground();
+}
+
+}  // namespace desktop

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <memory>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/DesktopOptions.h"
+#include "desktop/HostCards.h"
+#include "desktop/InputTranslator.h"
+#include "engine/platform/Application.h"
+#include "sim/ScriptPlayer.h"
+#include "sim/TraceRecorder.h"
+#include "sim/TraceWriter.h"
+
+union SDL_Event;
+
+namespace desktop {
+
+class GameWindow;
+
+/// One run of the game in a window: the engine set up for the desktop, the trace, the host, the
+/// application and a script, driven by the real clock at the game's frame rate.
+class DesktopGame {
+public:
+    /// Sets the engine up and wires everything to `window` (which must outlive this object).
+    /// `traceOutput` (kept open by the caller) receives the trace, null for none; `script` (not
+    /// owned) is played over the game, null for none; a script needs a trace for its answers.
+    DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput, std::istream* script);
+    /// Ends the game and puts the engine back as a new process has it, the settings store closed.
+    ~DesktopGame();
+    /// Not copyable: observers are bound to this object.
+    DesktopGame(const DesktopGame&) = delete;
+    /// Not copyable: observers are bound to this object.
+    DesktopGame& operator=(const DesktopGame&) = delete;
+
+    /// Launches the game and runs frames until the window is closed, `stopRequested` answers
+    /// true (a signal), the script has ended or the game ends the program. Returns the exit
+    /// status: the game's own, 1 when the launch failed or a script line could not be carried out,
+    /// else 0.
+    int run(const std::function<bool()>& stopRequested);
+
+    /// Frames stepped at most in one turn of the loop, so that a stall does not make the game race.
+    static constexpr int maximumFramesPerTurn = 4;
+
+private:
+    /// The engine set up for the desktop while it lives; afterwards as a new process has it.
+    struct EngineSetup {
+        EngineSetup(const DesktopOptions& options, engine::Size outputPixels);
+        ~EngineSetup();
+        EngineSetup(const EngineSetup&) = delete;
+        EngineSetup& operator=(const EngineSetup&) = delete;
+    };
+
+    bool launch();
+    /// One frame: the script's lines for it, the host's time, the game's frame. False when no
+    /// further frame is wanted (the script or the game has ended).
+    bool stepFrame();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void handleMousePress(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void dispatch(const GameInput& input);
+    void followWindowSize();
+    void enterBackground();
+    void enterForeground();
+    void refreshCards();
+    sim::ScriptServices scriptServices();
+    int exitStatus() const;
+
+    GameWindow& window_;
+    EngineSetup engineSetup_;
+    std::unique_ptr<sim::TraceWriter> trace_;
+    std::unique_ptr<sim::TraceRecorder> recorder_;
+    DesktopHost host_;
+    HostCards cards_;
+    InputTranslator input_;
+    std::unique_ptr<engine::Application> application_;
+    std::unique_ptr<sim::ScriptPlayer> script_;
+    bool closed_ = false;
+    bool inBackground_ = false;
+    bool scriptEnded_ = false;
+    bool redrawWanted_ = true;
+};
+
+}  // namespace desktop

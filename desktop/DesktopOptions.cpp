@@ -1,0 +1,118 @@
+#include "desktop/DesktopOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace desktop {
+namespace {
+
+constexpr const char* gameFolderName = "kestrova";
+constexpr const char* homeDataFolder = "/.local/share/";
+
+std::optional<int> wholeNumber(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool readWindowSize(std::string_view text, DesktopOptions& options) {
+    std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return false;
+    std::optional<int> width = wholeNumber(text.substr(0, cross));
+    std::optional<int> height = wholeNumber(text.substr(cross + 1));
+    auto usable = [](std::optional<int> side) { return side && *side > 0 && *side <= maximumWindowSide; };
+    if (!usable(width) || !usable(height)) return false;
+    options.windowWidth = *width;
+    options.windowHeight = *height;
+    return true;
+}
+
+// Reads the value of one option into `options`; false when the value cannot be used.
+bool readValue(std::string_view option, const std::string& value, DesktopOptions& options) {
+    if (value.empty()) return false;
+    if (option == "--assets") {
+        options.assetsFolder = value;
+    } else if (option == "--writable") {
+        options.writableFolder = value;
+    } else if (option == "--trace") {
+        options.traceFile = value;
+    } else if (option == "--script") {
+        options.scriptFile = value;
+    } else if (option == "--host") {
+        if (value != "sim" && value != "none") return false;
+        options.host = value == "sim" ? sim::HostMode::simulated : sim::HostMode::none;
+    } else {
+        return readWindowSize(value, options);
+    }
+    return true;
+}
+
+bool takesValue(std::string_view option) {
+    for (std::string_view known : {"--assets", "--writable", "--trace", "--script", "--window", "--host"}) {
+        if (option == known) return true;
+    }
+    return false;
+}
+
+DesktopOptionsReading unusable(std::string problem) { return {std::nullopt, false, std::move(problem)}; }
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::optional<std::string> defaultWritableFolder(const UserFolders& folders) {
+    // Relative values of XDG_DATA_HOME are to be ignored, as the base directory rules say.
+    if (!folders.dataHome.empty() && folders.dataHome.front() == '/') {
+        std::string folder = folders.dataHome;
+        if (folder.back() != '/') folder += '/';
+        return folder + gameFolderName;
+    }
+    if (folders.home.empty()) return std::nullopt;
+    std::string home = folders.home;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    return home + homeDataFolder + gameFolderName;
+}
+
+DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& arguments,
+                                         const std::string& defaultAssetsFolder, const UserFolders& folders) {
+    DesktopOptions options;
+    options.assetsFolder = defaultAssetsFolder;
+    bool writableGiven = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& option = arguments[index];
+        if (option == "--help" || option == "-h") return {std::nullopt, true, ""};
+        if (!takesValue(option)) return unusable("unknown argument " + option);
+        if (index + 1 == arguments.size()) return unusable(option + " needs a value");
+        const std::string& value = arguments[++index];
+        if (!readValue(option, value, options)) return unusable("unusable value for " + option + ": " + value);
+        writableGiven = writableGiven || option == "--writable";
+    }
+    if (!writableGiven) {
+        std::optional<std::string> folder = defaultWritableFolder(folders);
+        if (!folder) return unusable("no user data folder (neither XDG_DATA_HOME nor HOME is set); give --writable DIR");
+        options.writableFolder = *folder;
+    }
+    return {options, false, ""};
+}
+
+UserFolders environmentFolders() { return {variable("XDG_DATA_HOME"), variable("HOME")}; }
+
+std::string desktopUsageText() {
+    return "usage: kestrova [--assets DIR] [--writable DIR] [--trace FILE] [--script FILE]\n"
+           "                [--window WxH] [--host sim|none]\n"
+           "  --assets DIR    the data pack (default: the build's)\n"
+           "  --writable DIR  the game's writable folder (default: $XDG_DATA_HOME/kestrova,\n"
+           "                  else ~/.local/share/kestrova)\n"
+           "  --trace FILE    write what the game does to FILE, one JSON object a line\n"
+           "  --script FILE   play a script over the live game in real time; the program ends with it\n"
+           "  --window WxH    the window's size in pixels at start (default: 960x640)\n"
+           "  --host sim|none let the simulated host answer (default), or nobody\n"
+           "Mouse: a click or a drag is a touch. Escape or Backspace: the back key.\n";
+}
+
+}  // namespace desktop

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/HostConnection.h"
+
+namespace desktop {
+
+/// How the desktop game is started, from its command line.
+struct DesktopOptions {
+    /// The folder of the data pack.
+    std::string assetsFolder;
+    /// The game's writable folder (settings store, capture file, gallery).
+    std::string writableFolder;
+    /// Where the trace goes; no trace when not given.
+    std::optional<std::string> traceFile;
+    /// A script played over the live game in real time; the program ends with it.
+    std::optional<std::string> scriptFile;
+    /// The window's size at start (pixels).
+    int windowWidth = 960;
+    /// The window's size at start (pixels).
+    int windowHeight = 640;
+    sim::HostMode host = sim::HostMode::simulated;
+};
+
+/// The environment the default writable folder comes from; unset variables are empty.
+struct UserFolders {
+    /// $XDG_DATA_HOME.
+    std::string dataHome;
+    /// $HOME.
+    std::string home;
+};
+
+/// What reading a command line found: options to run with, a request for help, or the reason the
+/// arguments cannot be used.
+struct DesktopOptionsReading {
+    std::optional<DesktopOptions> options;
+    bool helpWanted = false;
+    std::string problem;
+};
+
+/// The largest window side `--window` accepts (pixels).
+inline constexpr int maximumWindowSide = 8192;
+
+/// The user's data folder for the game: $XDG_DATA_HOME/kestrova when that is an absolute path,
+/// else $HOME/.local/share/kestrova; nothing without either.
+std::optional<std::string> defaultWritableFolder(const UserFolders& folders);
+
+/// Reads the arguments after the program name; `defaultAssetsFolder` is the data pack of the build.
+DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& arguments,
+                                         const std::string& defaultAssetsFolder, const UserFolders& folders);
+
+/// The folders of this process's environment.
+UserFolders environmentFolders();
+
+/// The usage text, one option a line.
+std::string desktopUsageText();
+
+}  // namespace desktop

@@ -1,0 +1,68 @@
+#include "desktop/GameWindow.h"
+
+#include <SDL.h>
+
+#include "desktop/HostCards.h"
+
+namespace desktop {
+
+std::unique_ptr<GameWindow> GameWindow::open(int width, int height, std::string& problem) {
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        problem = std::string("the window cannot be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // A display without accelerated drawing still gets the game, drawn by SDL's software renderer.
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        problem = std::string("the window cannot be drawn on: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<GameWindow>(new GameWindow(window, renderer));
+}
+
+GameWindow::GameWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    sceneRenderer_.emplace(renderer_);
+    overlay_.emplace(renderer_);
+}
+
+GameWindow::~GameWindow() {
+    overlay_.reset();
+    sceneRenderer_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+engine::Size GameWindow::windowUnits() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+engine::Size GameWindow::outputPixels() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void GameWindow::drawFrame(const HostCards& cards) {
+    sceneRenderer_->draw();
+    overlay_->draw(cards);
+}
+
+void GameWindow::present(const HostCards& cards) {
+    drawFrame(cards);
+    SDL_RenderPresent(renderer_);
+    sceneRenderer_->completePendingCaptures();
+}
+
+bool GameWindow::saveScreenshot(const std::string& path, const HostCards& cards) {
+    // Read back before presenting: after a present the renderer's buffer is undefined.
+    drawFrame(cards);
+    return sceneRenderer_->savePng(path);
+}
+
+}  // namespace desktop

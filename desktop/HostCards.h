@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace host {
+class HostSimulator;
+}
+
+namespace desktop {
+
+/// What the host shows at one moment, as a phone would show it.
+struct HostView {
+    bool bannerShown = false;
+    /// The banner's height as the host reported it (device pixels, here window pixels).
+    int bannerHeightPixels = 0;
+    bool videoPlaying = false;
+    /// Seconds of game time until the video ends.
+    double videoSecondsLeft = 0;
+    /// Interstitials asked for since the host started.
+    std::size_t interstitialRequests = 0;
+    /// The gallery file of the last saved photo ("" before the first).
+    std::string lastSavedPhotoPath;
+};
+
+/// The view of the simulated host now.
+HostView viewOf(const host::HostSimulator& simulator);
+
+/// A rectangle of window pixels, from the top-left corner, y down.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    /// Edges count as inside.
+    bool contains(int pointX, int pointY) const {
+        return width > 0 && height > 0 && pointX >= x && pointX <= x + width && pointY >= y && pointY <= y + height;
+    }
+    bool operator==(const PixelBox&) const = default;
+};
+
+/// The cards the host puts over the game, and what a click on them does. An interstitial card opens
+/// for each new interstitial request and stays until the player clicks its close button; the
+/// video card shows while the host plays a video, counting down; a notice shows for a while after
+/// a photo was saved. While the interstitial or the video card is up, clicks do not reach the game.
+class HostCards {
+public:
+    /// Takes in the host's view at `nowSeconds` of game time.
+    void update(const HostView& view, double nowSeconds);
+
+    bool bannerShown() const { return view_.bannerShown; }
+    /// Banner height (window pixels).
+    int bannerHeightPixels() const { return view_.bannerHeightPixels; }
+    bool interstitialOpen() const { return interstitialOpen_; }
+    bool videoShown() const { return view_.videoPlaying; }
+    /// Whole seconds left of the video, rounded up (at least 1 while it plays).
+    int videoCountdown() const;
+    /// The saved photo's path while its notice shows.
+    std::optional<std::string> photoNotice() const;
+    /// Whether a card covers the game, so that clicks must not reach it.
+    bool blocksGame() const { return interstitialOpen_ || view_.videoPlaying; }
+
+    /// A mouse press at window pixels (`pointX`, `pointY`) on an output of `width` x `height`
+    /// pixels: closes the interstitial when on its close button. True when a card took the click.
+    bool press(int pointX, int pointY, int width, int height);
+    /// The back key while a card is up: closes the interstitial, as a phone's back button closes an
+    /// advertisement. True when a card took the key.
+    bool back();
+
+    /// Seconds of game time a photo notice stays.
+    static constexpr double photoNoticeSeconds = 3;
+
+    /// Where the banner strip is drawn on an output of `width` x `height` pixels.
+    PixelBox bannerBox(int width, int height) const;
+    /// Where the interstitial card is drawn.
+    static PixelBox interstitialBox(int width, int height);
+    /// Where the interstitial's close button is drawn.
+    static PixelBox closeButtonBox(int width, int height);
+    /// Where the video card is drawn.
+    static PixelBox videoBox(int width, int height);
+    /// Where the photo notice is drawn.
+    static PixelBox noticeBox(int width, int height);
+
+private:
+    HostView view_;
+    std::size_t interstitialsSeen_ = 0;
+    bool interstitialOpen_ = false;
+    std::string noticedPhoto_;
+    double noticeEndsAt_ = 0;
+    double now_ = 0;
+};
+
+}  // namespace desktop

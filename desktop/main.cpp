@@ -1,0 +1,133 @@
+// kestrova: the game in a window, played with the mouse, with sound and the host made visible.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "desktop/DesktopGame.h"
+#include "desktop/DesktopOptions.h"
+#include "desktop/GameWindow.h"
+#include "sim/SimulatorRun.h"
+
+namespace {
+
+constexpr int exitNoWindow = 1;
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void requestStop(int) { stopSignal = 1; }
+
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+void reportNoDisplay() {
+    std::string reason = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") ? SDL_GetError() : "DISPLAY is not set";
+    std::fprintf(stderr,
+                 "kestrova: no display found (%s); run the headless simulator instead: kestrova-sim --script FILE\n",
+                 reason.c_str());
+}
+
+bool usableFolders(const desktop::DesktopOptions& options) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.assetsFolder, error)) {
+        std::fprintf(stderr, "kestrova: no data pack folder %s\n", options.assetsFolder.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(options.writableFolder, error);
+    if (!std::filesystem::is_directory(options.writableFolder, error)) {
+        std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
+        return false;
+    }
+    return true;
+}
+
+/// The files a run reads and writes, open for its whole life.
+struct RunFiles {
+    std::ifstream script;
+    std::FILE* trace = nullptr;
+    bool ownsTrace = false;
+
+    ~RunFiles() {
+        if (ownsTrace) std::fclose(trace);
+    }
+};
+
+// Opens the script and the trace; without --trace a script's answers go to standard output.
+bool openRunFiles(const desktop::DesktopOptions& options, RunFiles& files) {
+    if (options.scriptFile) {
+        files.script.open(*options.scriptFile);
+        if (!files.script) {
+            std::fprintf(stderr, "kestrova: cannot read the script %s\n", options.scriptFile->c_str());
+            return false;
+        }
+        files.trace = stdout;
+    }
+    if (options.traceFile) {
+        files.trace = std::fopen(options.traceFile->c_str(), "w");
+        if (!files.trace) {
+            std::fprintf(stderr, "kestrova: cannot write the trace %s\n", options.traceFile->c_str());
+            return false;
+        }
+        files.ownsTrace = true;
+    }
+    return true;
+}
+
+int play(const desktop::DesktopOptions& options, RunFiles& files) {
+    std::string problem;
+    std::unique_ptr<desktop::GameWindow> window =
+        desktop::GameWindow::open(options.windowWidth, options.windowHeight, problem);
+    if (!window) {
+        std::fprintf(stderr, "kestrova: %s\n", problem.c_str());
+        return exitNoWindow;
+    }
+    desktop::DesktopGame game(*window, options, files.trace, options.scriptFile ? &files.script : nullptr);
+    return game.run([] { return stopSignal != 0; });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    desktop::DesktopOptionsReading reading =
+        desktop::readDesktopOptions(arguments, KESTROVA_ASSETS_DIR, desktop::environmentFolders());
+    if (reading.helpWanted) {
+        std::fputs(desktop::desktopUsageText().c_str(), stdout);
+        return sim::exitCompleted;
+    }
+    if (!reading.options) {
+        std::fprintf(stderr, "kestrova: %s\n%s", reading.problem.c_str(), desktop::desktopUsageText().c_str());
+        return sim::exitUnusableArguments;
+    }
+    const desktop::DesktopOptions& options = *reading.options;
+    RunFiles files;
+    if (!usableFolders(options) || !openRunFiles(options, files)) return sim::exitUnusableArguments;
+
+    // Our own handlers: SIGTERM and Ctrl-C end the loop, which then closes the game properly.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    stopOnSignals();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reportNoDisplay();
+        return exitNoWindow;
+    }
+    int status = play(options, files);
+    SDL_Quit();
+    return status;
+}

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 
 jobs=$(nproc)
-fuzz_runs=${KESTROVA_FUZZ_RUNS:-20000}
+fuzz_runs=${KESTROVA_FUZZ_RUNS:-200000}
 
 passed=0
 build_targets=""

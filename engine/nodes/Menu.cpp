@@ -1,7 +1,7 @@
 #include "engine/nodes/Menu.h"
 
 #include <algorithm>
-#include <ranges>
+#include <vector>
 
 #include "engine/input/EventListeners.h"
 #include "engine/input/Touch.h"
@@ -125,8 +125,9 @@ void Menu::touchCancelled(Touch&) {
 
 MenuItemImage* Menu::itemAt(const Touch& touch) const {
     // Children are in drawing order, so the last one drawn is the topmost.
-    for (Node* child : children() | std::views::reverse) {
-        auto* item = dynamic_cast<MenuItemImage*>(child);
+    const std::vector<Node*>& drawn = children();
+    for (auto child = drawn.rbegin(); child != drawn.rend(); ++child) {
+        auto* item = dynamic_cast<MenuItemImage*>(*child);
         if (item && isOver(*item, touch)) return item;
     }
     return nullptr;

@@ -82,6 +82,17 @@ const Session sessions[] = {
          R"({"t":3.067,"ev":"scene","class":"MainMenu"})",
          R"({"t":3.100,"ev":"running","class":"MainMenu"})",
      }},
+    {"exitDialog",
+     "exit_dialog.script",
+     {"--start", "MainMenu"},
+     {
+         R"({"t":4.500,"ev":"anim","node":"exitMenu","name":"exitIn","loop":false})",
+         R"({"t":4.500,"ev":"send","text":"{\"calling_method_name\":\"hideAd\"}"})",
+         R"({"t":5.000,"ev":"anim","node":"exitMenu","name":"exitOut","loop":false})",
+         R"({"t":6.033,"ev":"anim","node":"mainAd","name":"policyOutGoing","loop":false})",
+         R"({"t":6.633,"ev":"anim","node":"exitMenu","name":"exitIn","loop":false})",
+         R"({"t":7.133,"ev":"exit","status":0})",
+     }},
 };
 
 /// The lines of `expected` that are missing from `lines`, keeping their order.

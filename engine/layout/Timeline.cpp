@@ -103,6 +103,7 @@ void Timeline::runOn(Node* node) {
     if (!action_) return;
     node_ = node;
     if (hasFrame_) applyFrame(frame_);
+    if (unreported_) report(*std::exchange(unreported_, std::nullopt));
 }
 
 void Timeline::detach() {
@@ -199,7 +200,11 @@ void Timeline::applyFrame(double frame) {
     }
 }
 
-void Timeline::report(TimelineEvent::Kind kind) const {
+void Timeline::report(TimelineEvent::Kind kind) {
+    if (!node_) {
+        unreported_ = kind;
+        return;
+    }
     const auto& function = observer();
     if (!function) return;
     TimelineEvent event{kind, node_ ? node_->name() : std::string(), animation_, loop_, currentFrame()};

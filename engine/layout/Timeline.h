@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct TimelineEvent {
     enum class Kind { play, pause };
     /// Which of the two happened.
     Kind kind;
-    /// The name of the node the timeline runs on ("" while it runs on none).
+    /// The name of the node the timeline runs on (a play told before it runs on one is reported
+    /// when it starts to).
     std::string node;
     /// The animation (play; for a pause, the one last played).
     std::string animation;
@@ -88,7 +90,7 @@ private:
     void actionEnded(const Action* action);
     void selectTracks(int firstFrame, int lastFrame);
     void applyFrame(double frame);
-    void report(TimelineEvent::Kind kind) const;
+    void report(TimelineEvent::Kind kind);
 
     std::shared_ptr<const TimelineData> data_;
     /// The node it runs on and the action there; both cleared when the action ends.
@@ -102,6 +104,8 @@ private:
     bool playing_ = false;
     /// Whether a frame was asked for (play or jump), so that a new node is shown it.
     bool hasFrame_ = false;
+    /// A play or pause told before the timeline ran on a node, reported once it does.
+    std::optional<TimelineEvent::Kind> unreported_;
     /// The engine frame (Director::frameCount) in which the animation was started.
     std::uint64_t playedInFrame_ = 0;
     /// The tracks the current animation drives: those with keys within its frame range, so that

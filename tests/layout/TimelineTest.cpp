@@ -409,7 +409,8 @@ TEST_F(TimelineTest, ObserverHearsEveryPlayAndPause) {
         int frame;
     };
     const Expected expected[] = {
-        {Kind::play, "", "fade", true, 20},
+        // Told before the timeline ran on a node: reported when it starts to.
+        {Kind::play, "panel", "fade", true, 20},
         {Kind::play, "panel", "slide", false, 0},
         {Kind::pause, "panel", "slide", false, 3},
     };

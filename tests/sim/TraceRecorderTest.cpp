@@ -126,14 +126,17 @@ TEST_F(TraceRecorderTest, TracesEveryKindOfEngineReport) {
           R"({"t":0.000,"ev":"volume","target":"effects","value":1.0})"}},
         {"a log line", [] { engine::log("level %d of %s", 2, "six"); },
          {R"({"t":0.000,"ev":"log","text":"level 2 of six"})"}},
-        {"a timeline playing and pausing on no node",
+        {"a timeline playing before it runs on its node, then pausing",
          [] {
              std::shared_ptr<engine::Timeline> timeline = timelineWithAnimation("wave");
              timeline->play("wave", true);
+             engine::Node* hero = engine::Node::make();
+             hero->setName("hero");
+             timeline->runOn(hero);
              timeline->gotoFrameAndPause(4);
          },
-         {R"({"t":0.000,"ev":"anim","node":"","name":"wave","loop":true})",
-          R"({"t":0.000,"ev":"pause","node":"","frame":4})"}},
+         {R"({"t":0.000,"ev":"anim","node":"hero","name":"wave","loop":true})",
+          R"({"t":0.000,"ev":"pause","node":"hero","frame":4})"}},
         {"an address to open", [] { engine::openUrl("https://example.com/app?id=1"); },
          {R"({"t":0.000,"ev":"url","url":"https://example.com/app?id=1"})"}},
         {"a web request, usable or not",

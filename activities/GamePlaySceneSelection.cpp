@@ -85,7 +85,10 @@ void GamePlaySceneSelection::runIntro() {
 bool GamePlaySceneSelection::sceneTouchBegan(engine::Touch& touch, engine::Vec2) {
     for (int index = 0; index < activityCount; ++index) {
         if (!buttonsActive) return true;
-        if (!hits(activityButtons[index], touch.location()) && !hits(activityLabels[index], touch.location())) continue;
+        engine::Vec2 point = touch.location();
+        if (!activityButtons[index]->boxContainsWorldPoint(point) && !activityLabels[index]->boxContainsWorldPoint(point)) {
+            continue;
+        }
         runAction(engine::Sequence::make(engine::DelayTime::make(startDelaySeconds),
                                          engine::CallFunc::make([this, index] { startActivity(index); })));
     }

@@ -54,12 +54,6 @@ engine::Rect stripCellRect(int cell) {
     return {(cell % 2) * stripCellSize, (cell / 2) * stripCellSize, stripCellSize, stripCellSize};
 }
 
-// Boxes are compared in their parent's space.
-bool hits(const engine::Node* node, engine::Vec2 worldPoint) {
-    if (!node || !node->parent()) return false;
-    return node->boundingBox().containsPoint(node->parent()->convertToNodeSpace(worldPoint));
-}
-
 void sendHideAd() { NDKHelper::SendMessageWithParams(host_messages::hideAd, nullptr); }
 
 void placeDialog(engine::Node* dialog) {
@@ -401,11 +395,11 @@ bool mainAd::onTouchBegan(engine::Touch& touch) {
         return false;
     }
     bool adShown = adPicture->opacity() >= shownOpacity;
-    if (adShown && hits(adClose, point)) {
+    if (adShown && adClose->boxContainsWorldPoint(point)) {
         closeAdPicture();
         return false;
     }
-    if (adShown && hits(adPicture, point)) {
+    if (adShown && adPicture->boxContainsWorldPoint(point)) {
         exitOpen = false;
         engine::openUrl(storeDetails + adGameId);
         panelTimeline->play("adOutGoing", false);
@@ -420,16 +414,16 @@ bool mainAd::onTouchBegan(engine::Touch& touch) {
         exitTests(point);
         return false;
     }
-    if (hits(newApps, point) && newApps->isVisible() && !policyShown) {
+    if (newApps->boxContainsWorldPoint(point) && newApps->isVisible() && !policyShown) {
         engine::openUrl(storeDetails + stripGameIds[static_cast<std::size_t>(stripCell)]);
         after(dialogSeconds, [this] {
             enableSceneTouch();
             enableOwnerMenu(true);
         });
     }
-    if (hits(privacyButton, point) && privacyButton->isVisible()) {
+    if (privacyButton->boxContainsWorldPoint(point) && privacyButton->isVisible()) {
         openPolicyDialog();
-    } else if ((hits(policyClose, point) || hits(policyOk, point)) && !privacyButton->isVisible()) {
+    } else if ((policyClose->boxContainsWorldPoint(point) || policyOk->boxContainsWorldPoint(point)) && !privacyButton->isVisible()) {
         closePolicyDialog();
     }
     exitTests(point);
@@ -438,20 +432,20 @@ bool mainAd::onTouchBegan(engine::Touch& touch) {
 
 void mainAd::exitTests(engine::Vec2 worldPoint) {
     if (!exitText) return;
-    if (hits(exitNo, worldPoint)) {
+    if (exitNo->boxContainsWorldPoint(worldPoint)) {
         closeExitDialog(true);
         return;
     }
-    if (exitRate && hits(exitRate, worldPoint)) {
+    if (exitRate && exitRate->boxContainsWorldPoint(worldPoint)) {
         closeExitDialog(true);
         engine::openUrl(storeDetails);
         return;
     }
     for (std::size_t column = 0; exitPicturesShown && column < exitPictures.size(); ++column) {
-        if (!hits(exitPictures[column], worldPoint)) continue;
+        if (!exitPictures[column]->boxContainsWorldPoint(worldPoint)) continue;
         closeExitDialog(true);
         engine::openUrl(storeDetails + pictureIds[2 * static_cast<std::size_t>(thumbnailRow) + column]);
         return;
     }
-    if (hits(exitYes, worldPoint)) engine::Director::instance().end(0);
+    if (exitYes->boxContainsWorldPoint(worldPoint)) engine::Director::instance().end(0);
 }

@@ -52,11 +52,6 @@ constexpr int praiseMusicCount = 8;
 
 ActivityScene::ActivityScene(const ActivitySceneValues& sceneValues) : values(sceneValues) {}
 
-bool ActivityScene::hits(const engine::Node* node, engine::Vec2 worldPoint) {
-    if (!node || !node->parent()) return false;
-    return node->boundingBox().containsPoint(node->parent()->convertToNodeSpace(worldPoint));
-}
-
 // Build --------------------------------------------------------------------------------------------
 
 bool ActivityScene::init() {

@@ -45,9 +45,6 @@ public:
     /// Copies the rewarded-video flags from the store.
     virtual void collectData();
 
-    /// Whether the node's bounding box contains the world point, compared in its parent's space.
-    static bool hits(const engine::Node* node, engine::Vec2 worldPoint);
-
     const ActivitySceneValues& values;
     std::shared_ptr<engine::TouchListener> touchListener;
     engine::Node* layoutRoot = nullptr;

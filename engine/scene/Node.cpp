@@ -186,6 +186,10 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransfo
 
 Vec2 Node::convertTouchToNodeSpace(const Touch& touch) const { return convertToNodeSpace(touch.location()); }
 
+bool Node::boxContainsWorldPoint(Vec2 worldPoint) const {
+    return parent_ && boundingBox().containsPoint(parent_->convertToNodeSpace(worldPoint));
+}
+
 // Appearance -----------------------------------------------------------------------------------
 
 std::uint8_t Node::displayedOpacity() const {

@@ -102,6 +102,9 @@ public:
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
     /// The touch's location in this node's space.
     Vec2 convertTouchToNodeSpace(const Touch& touch) const;
+    /// Whether the bounding box contains a world point, compared in the parent's space (a node
+    /// without a parent contains nothing).
+    bool boxContainsWorldPoint(Vec2 worldPoint) const;
 
     // Appearance -------------------------------------------------------------------------------
 

@@ -1,12 +1,9 @@
 #include "app/AppDelegate.h"
 
-#include <memory>
-
 #include "app/Policy.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/SettingsKeys.h"
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
@@ -52,11 +49,4 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
     engine::soundEngine().resumeBackgroundMusic();
-}
-
-engine::Application& startApplication() {
-    static std::unique_ptr<AppDelegate> application;
-    engine::log("kestrova: starting the application");
-    application = std::make_unique<AppDelegate>();
-    return *application;
 }

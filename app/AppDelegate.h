@@ -23,6 +23,3 @@ public:
     /// Restarts the frame loop and resumes the music.
     void applicationWillEnterForeground() override;
 };
-
-/// The start hook: logs one line and makes the application object, replacing an earlier one.
-engine::Application& startApplication();

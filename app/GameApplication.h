@@ -4,5 +4,5 @@
 
 #include "engine/platform/Application.h"
 
-/// The game's application object, for the front ends to launch.
+/// The start hook: logs one line and makes the game's application object, for a front end to launch.
 std::unique_ptr<engine::Application> makeGameApplication();

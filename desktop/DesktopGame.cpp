@@ -9,12 +9,10 @@
 #include "desktop/FrameClock.h"
 #include "desktop/GameWindow.h"
 #include "desktop/MixerSoundBackend.h"
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
 #include "host/HostSimulator.h"
@@ -22,6 +20,9 @@
 
 namespace desktop {
 namespace {
+
+/// The game's rate, should the director not know its frame interval.
+constexpr int usualFramesPerSecond = 30;
 
 engine::Director& director() { return engine::Director::instance(); }
 
@@ -32,7 +33,7 @@ std::unique_ptr<sim::TraceWriter> traceOnto(std::FILE* output) {
 
 int framesPerSecond() {
     float interval = director().animationInterval();
-    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : 30;
+    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : usualFramesPerSecond;
 }
 
 }  // namespace

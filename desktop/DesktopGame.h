@@ -5,7 +5,7 @@
 #include <istream>
 #include <memory>
 
-#include "desktop/DesktopHost.h"
+#include "sim/HostConnection.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/HostCards.h"
 #include "desktop/InputTranslator.h"
@@ -73,14 +73,13 @@ private:
     EngineSetup engineSetup_;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceRecorder> recorder_;
-    DesktopHost host_;
+    sim::HostConnection host_;
     HostCards cards_;
     InputTranslator input_;
     std::unique_ptr<engine::Application> application_;
     std::unique_ptr<sim::ScriptPlayer> script_;
     bool closed_ = false;
     bool inBackground_ = false;
-    bool scriptEnded_ = false;
     bool redrawWanted_ = true;
 };
 

@@ -74,7 +74,7 @@ std::optional<std::string> defaultWritableFolder(const UserFolders& folders) {
     }
     if (folders.home.empty()) return std::nullopt;
     std::string home = folders.home;
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    while (!home.empty() && home.back() == '/') home.pop_back();
     return home + homeDataFolder + gameFolderName;
 }
 

@@ -22,6 +22,7 @@ struct DesktopOptions {
     int windowWidth = 960;
     /// The window's size at start (pixels).
     int windowHeight = 640;
+    /// Who answers the game's host messages.
     sim::HostMode host = sim::HostMode::simulated;
 };
 
@@ -36,8 +37,11 @@ struct UserFolders {
 /// What reading a command line found: options to run with, a request for help, or the reason the
 /// arguments cannot be used.
 struct DesktopOptionsReading {
+    /// The options, when they can be used.
     std::optional<DesktopOptions> options;
+    /// --help or -h was given.
     bool helpWanted = false;
+    /// Why the arguments cannot be used.
     std::string problem;
 };
 

@@ -13,7 +13,7 @@ std::unique_ptr<GameWindow> GameWindow::open(int width, int height, std::string&
         problem = std::string("the window cannot be opened: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     // A display without accelerated drawing still gets the game, drawn by SDL's software renderer.
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

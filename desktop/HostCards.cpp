@@ -18,6 +18,8 @@ constexpr int closeButtonSide = 44;
 constexpr int closeButtonMargin = 12;
 constexpr int noticeHeight = 44;
 constexpr int noticeBottomMargin = 24;
+/// Sums of frame intervals are inexact: 2.000000001 s left still counts as 2.
+constexpr double timeTolerance = 1e-9;
 
 PixelBox centred(int width, int height, double widthShare, double heightShare) {
     int boxWidth = static_cast<int>(std::lround(width * widthShare));
@@ -28,8 +30,14 @@ PixelBox centred(int width, int height, double widthShare, double heightShare) {
 }  // namespace
 
 HostView viewOf(const host::HostSimulator& simulator) {
-    return {simulator.bannerShown(), simulator.bannerHeight(),          simulator.videoPlaying(),
-            simulator.videoSecondsLeft(), simulator.interstitialRequests().size(), simulator.lastSavedPhotoPath()};
+    HostView view;
+    view.bannerShown = simulator.bannerShown();
+    view.bannerHeightPixels = simulator.bannerHeight();
+    view.videoPlaying = simulator.videoPlaying();
+    view.videoSecondsLeft = simulator.videoSecondsLeft();
+    view.interstitialRequests = simulator.interstitialRequests().size();
+    view.lastSavedPhotoPath = simulator.lastSavedPhotoPath();
+    return view;
 }
 
 void HostCards::update(const HostView& view, double nowSeconds) {
@@ -45,7 +53,7 @@ void HostCards::update(const HostView& view, double nowSeconds) {
 
 int HostCards::videoCountdown() const {
     if (!view_.videoPlaying) return 0;
-    return std::max(1, static_cast<int>(std::ceil(view_.videoSecondsLeft - 1e-9)));
+    return std::max(1, static_cast<int>(std::ceil(view_.videoSecondsLeft - timeTolerance)));
 }
 
 std::optional<std::string> HostCards::photoNotice() const {
@@ -54,6 +62,8 @@ std::optional<std::string> HostCards::photoNotice() const {
 }
 
 bool HostCards::press(int pointX, int pointY, int width, int height) {
+    // The video lies over everything: nothing below it can be clicked.
+    if (view_.videoPlaying) return true;
     if (interstitialOpen_ && closeButtonBox(width, height).contains(pointX, pointY)) {
         interstitialOpen_ = false;
         return true;
@@ -63,7 +73,8 @@ bool HostCards::press(int pointX, int pointY, int width, int height) {
 
 bool HostCards::back() {
     if (!blocksGame()) return false;
-    interstitialOpen_ = false;
+    // A rewarded video cannot be left early.
+    if (!view_.videoPlaying) interstitialOpen_ = false;
     return true;
 }
 

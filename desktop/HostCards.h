@@ -12,9 +12,11 @@ namespace desktop {
 
 /// What the host shows at one moment, as a phone would show it.
 struct HostView {
+    /// Whether the banner is loaded and not hidden.
     bool bannerShown = false;
     /// The banner's height as the host reported it (device pixels, here window pixels).
     int bannerHeightPixels = 0;
+    /// Whether a rewarded video is on screen.
     bool videoPlaying = false;
     /// Seconds of game time until the video ends.
     double videoSecondsLeft = 0;
@@ -29,11 +31,13 @@ HostView viewOf(const host::HostSimulator& simulator);
 
 /// A rectangle of window pixels, from the top-left corner, y down.
 struct PixelBox {
+    /// Top-left corner and size (pixels).
     int x = 0, y = 0, width = 0, height = 0;
     /// Edges count as inside.
     bool contains(int pointX, int pointY) const {
         return width > 0 && height > 0 && pointX >= x && pointX <= x + width && pointY >= y && pointY <= y + height;
     }
+    /// Same place and size.
     bool operator==(const PixelBox&) const = default;
 };
 
@@ -46,10 +50,13 @@ public:
     /// Takes in the host's view at `nowSeconds` of game time.
     void update(const HostView& view, double nowSeconds);
 
+    /// Whether the banner strip shows.
     bool bannerShown() const { return view_.bannerShown; }
     /// Banner height (window pixels).
     int bannerHeightPixels() const { return view_.bannerHeightPixels; }
+    /// Whether the interstitial card shows.
     bool interstitialOpen() const { return interstitialOpen_; }
+    /// Whether the video card shows.
     bool videoShown() const { return view_.videoPlaying; }
     /// Whole seconds left of the video, rounded up (at least 1 while it plays).
     int videoCountdown() const;
@@ -62,7 +69,7 @@ public:
     /// pixels: closes the interstitial when on its close button. True when a card took the click.
     bool press(int pointX, int pointY, int width, int height);
     /// The back key while a card is up: closes the interstitial, as a phone's back button closes an
-    /// advertisement. True when a card took the key.
+    /// advertisement, unless a video plays over it. True when a card took the key.
     bool back();
 
     /// Seconds of game time a photo notice stays.

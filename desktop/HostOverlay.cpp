@@ -44,8 +44,9 @@ void HostOverlay::draw(const HostCards& cards) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawBanner(cards, width, height);
     if (cards.photoNotice()) drawNotice(width, height);
-    if (cards.videoShown()) drawVideo(cards, width, height);
+    // A video is the newest thing the host puts up: over an interstitial still waiting to be closed.
     if (cards.interstitialOpen()) drawInterstitial(width, height);
+    if (cards.videoShown()) drawVideo(cards, width, height);
 }
 
 void HostOverlay::drawBanner(const HostCards& cards, int width, int height) {

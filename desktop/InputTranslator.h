@@ -12,7 +12,9 @@ namespace desktop {
 
 /// One input for the game, in the director's terms.
 struct GameInput {
+    /// A touch of the mouse's finger or a key.
     enum class Kind { touch, key };
+    /// Which of the two.
     Kind kind = Kind::touch;
     /// For touches.
     engine::TouchPhase phase = engine::TouchPhase::began;

@@ -117,7 +117,10 @@ void MixerSoundBackend::freeMusic() {
 void MixerSoundBackend::playMusic(const std::string& path, bool loop) {
     if (!deviceOpen_) return;
     freeMusic();
-    music_ = Mix_LoadMUS(path.c_str());
+    // Through a stream, so that the format is read from the content: Mix_LoadMUS would go by the
+    // name's ending and take the pack's WAV data for MP3.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    music_ = file ? Mix_LoadMUS_RW(file, SDL_TRUE) : nullptr;
     if (!music_) {
         logUnplayable(path);
         return;

@@ -32,14 +32,19 @@ public:
 
     /// Starts an effect on a free channel; 0 when nothing plays (no device, undecodable file, no free channel).
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    /// Stops every effect at once.
     void stopAllEffects() override;
+    /// Holds every effect where it is.
     void pauseAllEffects() override;
+    /// Goes on with the effects held.
     void resumeAllEffects() override;
     /// Scales every effect, those playing included (0..1).
     void setEffectsVolume(float volume) override;
     /// Replaces the music; `loop` repeats it for ever.
     void playMusic(const std::string& path, bool loop) override;
+    /// Holds the music where it is.
     void pauseMusic() override;
+    /// Goes on with the music held.
     void resumeMusic() override;
     /// The music's volume (0..1).
     void setMusicVolume(float volume) override;

@@ -37,22 +37,33 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
-void reportNoDisplay() {
-    std::string reason = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") ? SDL_GetError() : "DISPLAY is not set";
+void reportNoDisplay(const std::string& reason) {
     std::fprintf(stderr,
                  "kestrova: no display found (%s); run the headless simulator instead: kestrova-sim --script FILE\n",
                  reason.c_str());
 }
 
-bool usableFolders(const desktop::DesktopOptions& options) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.assetsFolder, error)) {
-        std::fprintf(stderr, "kestrova: no data pack folder %s\n", options.assetsFolder.c_str());
+std::string displayProblem() {
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return "the display cannot be opened";
+    return "DISPLAY is not set";
+}
+
+// Without a display SDL falls back on drivers that draw nowhere; those count only when asked for
+// by name (SDL_VIDEODRIVER).
+bool startVideo() {
+    const bool displayNamed = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+    if (!displayNamed) {
+        reportNoDisplay(displayProblem());
         return false;
     }
-    std::filesystem::create_directories(options.writableFolder, error);
-    if (!std::filesystem::is_directory(options.writableFolder, error)) {
-        std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reportNoDisplay(SDL_GetError());
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!isSet("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        reportNoDisplay(displayProblem());
         return false;
     }
     return true;
@@ -69,24 +80,39 @@ struct RunFiles {
     }
 };
 
-// Opens the script and the trace; without --trace a script's answers go to standard output.
-bool openRunFiles(const desktop::DesktopOptions& options, RunFiles& files) {
-    if (options.scriptFile) {
-        files.script.open(*options.scriptFile);
-        if (!files.script) {
-            std::fprintf(stderr, "kestrova: cannot read the script %s\n", options.scriptFile->c_str());
-            return false;
-        }
-        files.trace = stdout;
+// What is read: checked before the display, like the other arguments.
+bool openInputs(const desktop::DesktopOptions& options, RunFiles& files) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.assetsFolder, error)) {
+        std::fprintf(stderr, "kestrova: no data pack folder %s\n", options.assetsFolder.c_str());
+        return false;
     }
-    if (options.traceFile) {
-        files.trace = std::fopen(options.traceFile->c_str(), "w");
-        if (!files.trace) {
-            std::fprintf(stderr, "kestrova: cannot write the trace %s\n", options.traceFile->c_str());
-            return false;
-        }
-        files.ownsTrace = true;
+    if (!options.scriptFile) return true;
+    files.script.open(*options.scriptFile);
+    if (!files.script) {
+        std::fprintf(stderr, "kestrova: cannot read the script %s\n", options.scriptFile->c_str());
+        return false;
     }
+    // Without --trace a script's answers go to standard output.
+    files.trace = stdout;
+    return true;
+}
+
+// What is written: made only once there is a window to play in.
+bool openOutputs(const desktop::DesktopOptions& options, RunFiles& files) {
+    std::error_code error;
+    std::filesystem::create_directories(options.writableFolder, error);
+    if (!std::filesystem::is_directory(options.writableFolder, error)) {
+        std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
+        return false;
+    }
+    if (!options.traceFile) return true;
+    files.trace = std::fopen(options.traceFile->c_str(), "w");
+    if (!files.trace) {
+        std::fprintf(stderr, "kestrova: cannot write the trace %s\n", options.traceFile->c_str());
+        return false;
+    }
+    files.ownsTrace = true;
     return true;
 }
 
@@ -118,16 +144,12 @@ int main(int argc, char** argv) {
     }
     const desktop::DesktopOptions& options = *reading.options;
     RunFiles files;
-    if (!usableFolders(options) || !openRunFiles(options, files)) return sim::exitUnusableArguments;
-
+    if (!openInputs(options, files)) return sim::exitUnusableArguments;
     // Our own handlers: SIGTERM and Ctrl-C end the loop, which then closes the game properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     stopOnSignals();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        reportNoDisplay();
-        return exitNoWindow;
-    }
-    int status = play(options, files);
+    if (!startVideo()) return exitNoWindow;
+    int status = openOutputs(options, files) ? play(options, files) : sim::exitUnusableArguments;
     SDL_Quit();
     return status;
 }

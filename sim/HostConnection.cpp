@@ -6,7 +6,7 @@
 
 namespace sim {
 
-HostConnection::HostConnection(TraceWriter& trace, HostMode mode, const std::string& writableFolder) : trace_(trace) {
+HostConnection::HostConnection(TraceWriter* trace, HostMode mode, const std::string& writableFolder) : trace_(trace) {
     gameRuntime_.registerMethod(host_messages::hostClassName, host_messages::receiveMethodName,
                                 [this](const std::string& text) { send(text); });
     if (mode == HostMode::simulated) {
@@ -21,7 +21,7 @@ HostConnection::~HostConnection() {
 }
 
 void HostConnection::deliver(const std::string& text) {
-    trace_.write("recv", json_pack("{s:o}", "text", TraceWriter::text(text)));
+    if (trace_) trace_->write("recv", json_pack("{s:o}", "text", TraceWriter::text(text)));
     NDKHelper::receiveHostText(text);
 }
 
@@ -34,7 +34,7 @@ void HostConnection::advance(double seconds) {
 }
 
 void HostConnection::send(const std::string& text) {
-    trace_.write("send", json_pack("{s:o}", "text", TraceWriter::text(text)));
+    if (trace_) trace_->write("send", json_pack("{s:o}", "text", TraceWriter::text(text)));
     if (simulator_) simulator_->receive(text);
 }
 

@@ -26,8 +26,9 @@ enum class HostMode {
 class HostConnection {
 public:
     /// Installs the host runtime; `writableFolder` (ending in '/') is where the simulated host finds
-    /// the capture file and keeps its gallery. `trace` must outlive this object.
-    HostConnection(TraceWriter& trace, HostMode mode, const std::string& writableFolder);
+    /// the capture file and keeps its gallery. `trace` may be null (nothing traced) and must
+    /// outlive this object.
+    HostConnection(TraceWriter* trace, HostMode mode, const std::string& writableFolder);
     /// Removes the host runtime.
     ~HostConnection();
     /// Not copyable: the runtime's handler is bound to this object.
@@ -41,11 +42,13 @@ public:
     void start();
     /// Lets `seconds` of game time pass for the host.
     void advance(double seconds);
+    /// The simulated host, for a front end that shows it; null when nobody answers.
+    const host::HostSimulator* simulator() const { return simulator_.get(); }
 
 private:
     void send(const std::string& text);
 
-    TraceWriter& trace_;
+    TraceWriter* trace_;
     engine::InProcessHostRuntime gameRuntime_;
     // The simulator registers its receiver here; the game's texts reach it through `send` instead,
     // so that each is traced before the host sees it.

@@ -82,7 +82,7 @@ public:
     Simulation(const RunOptions& options, std::FILE* traceOutput, const ApplicationMaker& makeApplication)
         : trace_(traceOutput, [] { return engine::Director::instance().gameTime(); }),
           recorder_(trace_),
-          host_(trace_, options.host, engine::fileUtils().writablePath()),
+          host_(&trace_, options.host, engine::fileUtils().writablePath()),
           canvas_(options.screenWidth, options.screenHeight),
           application_(makeApplication()) {}
 

@@ -22,6 +22,7 @@ enum class SoundKind {
 struct SoundRow {
     /// File path under the output folder ("sounds/bg.mp3").
     std::string path;
+    /// What it sounds like.
     SoundKind kind = SoundKind::tone;
     /// The note's frequency (hertz); for a loop, its lowest note.
     double pitchHertz = 440;
@@ -31,6 +32,7 @@ struct SoundRow {
 
 /// What reading a sound manifest found: the usable rows, rows that cannot be used, and oddities.
 struct SoundManifestReading {
+    /// The usable rows, in manifest order.
     std::vector<SoundRow> sounds;
     /// One line per unusable row or file fault; the manifest should be fixed.
     std::vector<std::string> problems;
@@ -55,7 +57,9 @@ std::string waveFileBytes(const std::vector<std::int16_t>& samples, int sampleRa
 struct SoundGeneratorOutcome {
     /// Sounds written.
     int written = 0;
+    /// Unusable rows and files that could not be written.
     std::vector<std::string> problems;
+    /// Ignored members.
     std::vector<std::string> warnings;
 };
 

@@ -1,8 +1,11 @@
 #include "desktop/DesktopOptions.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "sim/RunOptions.h"
 
 namespace desktop {
 namespace {
@@ -10,22 +13,10 @@ namespace {
 constexpr const char* gameFolderName = "kestrova";
 constexpr const char* homeDataFolder = "/.local/share/";
 
-std::optional<int> wholeNumber(std::string_view text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 bool readWindowSize(std::string_view text, DesktopOptions& options) {
-    std::size_t cross = text.find('x');
-    if (cross == std::string_view::npos) return false;
-    std::optional<int> width = wholeNumber(text.substr(0, cross));
-    std::optional<int> height = wholeNumber(text.substr(cross + 1));
-    auto usable = [](std::optional<int> side) { return side && *side > 0 && *side <= maximumWindowSide; };
-    if (!usable(width) || !usable(height)) return false;
-    options.windowWidth = *width;
-    options.windowHeight = *height;
+    std::optional<std::pair<int, int>> size = sim::readPixelSize(text, maximumWindowSide);
+    if (!size) return false;
+    std::tie(options.windowWidth, options.windowHeight) = *size;
     return true;
 }
 

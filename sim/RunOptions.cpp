@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 namespace sim {
 namespace {
@@ -16,14 +17,9 @@ std::optional<Integer> wholeNumber(std::string_view text) {
 }
 
 bool readScreen(std::string_view text, RunOptions& options) {
-    std::size_t cross = text.find('x');
-    if (cross == std::string_view::npos) return false;
-    std::optional<int> width = wholeNumber<int>(text.substr(0, cross));
-    std::optional<int> height = wholeNumber<int>(text.substr(cross + 1));
-    auto usable = [](std::optional<int> side) { return side && *side > 0 && *side <= maximumScreenSide; };
-    if (!usable(width) || !usable(height)) return false;
-    options.screenWidth = *width;
-    options.screenHeight = *height;
+    std::optional<std::pair<int, int>> size = readPixelSize(text, maximumScreenSide);
+    if (!size) return false;
+    std::tie(options.screenWidth, options.screenHeight) = *size;
     return true;
 }
 
@@ -60,6 +56,16 @@ bool takesValue(std::string_view option) {
 }
 
 }  // namespace
+
+std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide) {
+    std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return std::nullopt;
+    std::optional<int> width = wholeNumber<int>(text.substr(0, cross));
+    std::optional<int> height = wholeNumber<int>(text.substr(cross + 1));
+    auto usable = [maximumSide](std::optional<int> side) { return side && *side > 0 && *side <= maximumSide; };
+    if (!usable(width) || !usable(height)) return std::nullopt;
+    return std::pair{*width, *height};
+}
 
 OptionsReading readRunOptions(const std::vector<std::string>& arguments, const std::string& defaultAssetsFolder) {
     RunOptions options;

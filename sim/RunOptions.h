@@ -1,5 +1,9 @@
 #pragma once
 
+#include <utility>
+
+#include <string_view>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +45,9 @@ struct OptionsReading {
 
 /// The largest device side `--screen` accepts (pixels).
 inline constexpr int maximumScreenSide = 8192;
+
+/// A pixel size written "WxH" with both sides from 1 to `maximumSide`; nothing when unusable.
+std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide);
 
 /// Reads the arguments after the program name; `defaultAssetsFolder` is the data pack of the build.
 OptionsReading readRunOptions(const std::vector<std::string>& arguments, const std::string& defaultAssetsFolder);

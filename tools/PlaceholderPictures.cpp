@@ -12,6 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/ManifestRows.h"
+
 namespace placeholders {
 namespace {
 
@@ -34,12 +36,6 @@ constexpr int largestLabelPoints = 72;
 constexpr int labelMarginPixels = 2;
 /// Fills brighter than this (0-255, perceived brightness) get a dark label, others a white one.
 constexpr float brightFill = 150;
-
-using JsonPointer = std::unique_ptr<json_t, decltype(&json_decref)>;
-
-std::string rowName(const std::string& sourceName, std::size_t index) {
-    return sourceName + " row " + std::to_string(index + 1);
-}
 
 bool isInsideOutputFolder(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
@@ -213,41 +209,15 @@ void writeLabel(SDL_Surface* surface, const PictureRow& row, TTF_Font* font) {
 
 ManifestReading parseManifest(const std::string& text, const std::string& sourceName) {
     ManifestReading reading;
-    json_error_t error;
-    JsonPointer root(json_loadb(text.data(), text.size(), 0, &error), json_decref);
-    if (!root) {
-        reading.problems.push_back(sourceName + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                                   ": " + error.text);
-        return reading;
-    }
-    if (!json_is_array(root.get())) {
-        reading.problems.push_back(sourceName + ": must be an array of pictures");
-        return reading;
-    }
-    std::set<std::string> paths;
-    for (std::size_t index = 0; index < json_array_size(root.get()); ++index) {
-        const std::string name = rowName(sourceName, index);
-        auto row = readRow(json_array_get(root.get(), index), name, reading);
-        if (!row) continue;
-        if (!paths.insert(row->path).second) {
-            reading.problems.push_back(name + ": \"" + row->path + "\" is already in an earlier row");
-            continue;
-        }
-        reading.pictures.push_back(std::move(*row));
-    }
+    reading.pictures = readManifestRows<PictureRow>(text, sourceName, "pictures", reading, readRow);
     return reading;
 }
 
 ManifestReading readManifest(const std::string& manifestPath) {
-    std::ifstream file(manifestPath, std::ios::binary);
-    if (!file) {
-        ManifestReading reading;
-        reading.problems.push_back(manifestPath + ": cannot be read");
-        return reading;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseManifest(text.str(), manifestPath);
+    ManifestReading reading;
+    std::optional<std::string> text = readManifestText(manifestPath, reading.problems);
+    if (!text) return reading;
+    return parseManifest(*text, manifestPath);
 }
 
 SDL_Surface* drawPicture(const PictureRow& row, TTF_Font* font) {

@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/ManifestRows.h"
+
 namespace placeholders {
 namespace {
 
@@ -49,12 +51,6 @@ constexpr const char* partialFileEnding = ".partial";
 constexpr int bitsPerSample = 16;
 constexpr int bytesPerSample = bitsPerSample / 8;
 constexpr int waveHeaderBytes = 44;
-
-using JsonPointer = std::unique_ptr<json_t, decltype(&json_decref)>;
-
-std::string rowName(const std::string& sourceName, std::size_t index) {
-    return sourceName + " row " + std::to_string(index + 1);
-}
 
 bool isInsideOutputFolder(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
@@ -217,41 +213,15 @@ bool writeFile(const std::filesystem::path& target, const std::string& bytes) {
 
 SoundManifestReading parseSoundManifest(const std::string& text, const std::string& sourceName) {
     SoundManifestReading reading;
-    json_error_t error;
-    JsonPointer root(json_loadb(text.data(), text.size(), 0, &error), json_decref);
-    if (!root) {
-        reading.problems.push_back(sourceName + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-                                   ": " + error.text);
-        return reading;
-    }
-    if (!json_is_array(root.get())) {
-        reading.problems.push_back(sourceName + ": must be an array of sounds");
-        return reading;
-    }
-    std::set<std::string> paths;
-    for (std::size_t index = 0; index < json_array_size(root.get()); ++index) {
-        const std::string name = rowName(sourceName, index);
-        auto row = readRow(json_array_get(root.get(), index), name, reading);
-        if (!row) continue;
-        if (!paths.insert(row->path).second) {
-            reading.problems.push_back(name + ": \"" + row->path + "\" is already in an earlier row");
-            continue;
-        }
-        reading.sounds.push_back(std::move(*row));
-    }
+    reading.sounds = readManifestRows<SoundRow>(text, sourceName, "sounds", reading, readRow);
     return reading;
 }
 
 SoundManifestReading readSoundManifest(const std::string& manifestPath) {
-    std::ifstream file(manifestPath, std::ios::binary);
-    if (!file) {
-        SoundManifestReading reading;
-        reading.problems.push_back(manifestPath + ": cannot be read");
-        return reading;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseSoundManifest(text.str(), manifestPath);
+    SoundManifestReading reading;
+    std::optional<std::string> text = readManifestText(manifestPath, reading.problems);
+    if (!text) return reading;
+    return parseSoundManifest(*text, manifestPath);
 }
 
 std::vector<std::int16_t> synthesiseSound(const SoundRow& row) {

@@ -116,4 +116,6 @@ std::u16string utf16FromUtf8(std::string_view text) {
     return out;
 }
 
+std::string wellFormedUtf8(std::string_view text) { return utf8FromUtf16(utf16FromUtf8(text)); }
+
 }  // namespace utf16_text

@@ -11,4 +11,7 @@ std::string utf8FromUtf16(std::u16string_view text);
 /// UTF-16 of UTF-8 text; each byte that does not begin a well-formed sequence becomes U+FFFD.
 std::u16string utf16FromUtf8(std::string_view text);
 
+/// The same text with each byte that does not begin a well-formed UTF-8 sequence made U+FFFD.
+std::string wellFormedUtf8(std::string_view text);
+
 }  // namespace utf16_text

@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bridge/Utf16Text.h"
+
 namespace sim {
 namespace {
 
 // Reals carry the single precision they come from; more digits would only show float noise.
 constexpr int realDigits = 6;
 constexpr std::size_t memberFlags = JSON_COMPACT | JSON_PRESERVE_ORDER | JSON_REAL_PRECISION(realDigits);
-constexpr const char* replacementCharacter = "\xEF\xBF\xBD";
 
 struct JsonRelease {
     void operator()(json_t* value) const { json_decref(value); }
@@ -20,41 +21,6 @@ std::string dumped(const json_t* value) {
     char* text = json_dumps(value, memberFlags | JSON_ENCODE_ANY);
     std::string result = text ? text : "null";
     std::free(text);
-    return result;
-}
-
-// Length of the well-formed UTF-8 sequence starting at `index`, or 0 when it is not one.
-std::size_t sequenceLength(std::string_view text, std::size_t index) {
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    unsigned char lead = byte(index);
-    if (lead < 0x80) return 1;
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || index + length > text.size()) return 0;
-    for (std::size_t at = index + 1; at < index + length; ++at) {
-        if ((byte(at) & 0xC0) != 0x80) return 0;
-    }
-    unsigned char second = byte(index + 1);
-    // Overlong forms, UTF-16 surrogates and code points above U+10FFFF.
-    if (lead == 0xE0 && second < 0xA0) return 0;
-    if (lead == 0xED && second > 0x9F) return 0;
-    if (lead == 0xF0 && second < 0x90) return 0;
-    if (lead == 0xF4 && second > 0x8F) return 0;
-    return length;
-}
-
-std::string wellFormed(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t index = 0; index < text.size();) {
-        std::size_t length = sequenceLength(text, index);
-        if (length == 0) {
-            result += replacementCharacter;
-            ++index;
-            continue;
-        }
-        result.append(text.substr(index, length));
-        index += length;
-    }
     return result;
 }
 
@@ -73,7 +39,7 @@ void TraceWriter::write(std::string_view event, json_t* members) {
 
 json_t* TraceWriter::text(std::string_view text) {
     if (json_t* value = json_stringn(text.data(), text.size())) return value;
-    std::string repaired = wellFormed(text);
+    std::string repaired = utf16_text::wellFormedUtf8(text);
     return json_stringn(repaired.data(), repaired.size());
 }
 

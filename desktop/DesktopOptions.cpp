@@ -32,8 +32,9 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
     } else if (option == "--script") {
         options.scriptFile = value;
     } else if (option == "--host") {
-        if (value != "sim" && value != "none") return false;
-        options.host = value == "sim" ? sim::HostMode::simulated : sim::HostMode::none;
+        std::optional<sim::HostMode> host = sim::readHostMode(value);
+        if (!host) return false;
+        options.host = *host;
     } else {
         return readWindowSize(value, options);
     }

@@ -40,8 +40,9 @@ bool readValue(std::string_view option, const std::string& value, RunOptions& op
         if (!seed) return false;
         options.seed = seed;
     } else if (option == "--host") {
-        if (value != "sim" && value != "none") return false;
-        options.host = value == "sim" ? HostMode::simulated : HostMode::none;
+        std::optional<HostMode> host = readHostMode(value);
+        if (!host) return false;
+        options.host = *host;
     } else if (option == "--start") {
         options.startClass = value;
     }
@@ -56,6 +57,12 @@ bool takesValue(std::string_view option) {
 }
 
 }  // namespace
+
+std::optional<HostMode> readHostMode(std::string_view text) {
+    if (text == "sim") return HostMode::simulated;
+    if (text == "none") return HostMode::none;
+    return std::nullopt;
+}
 
 std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide) {
     std::size_t cross = text.find('x');

@@ -46,6 +46,9 @@ struct OptionsReading {
 /// The largest device side `--screen` accepts (pixels).
 inline constexpr int maximumScreenSide = 8192;
 
+/// The host mode written "sim" or "none"; nothing for anything else.
+std::optional<HostMode> readHostMode(std::string_view text);
+
 /// A pixel size written "WxH" with both sides from 1 to `maximumSide`; nothing when unusable.
 std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide);
 

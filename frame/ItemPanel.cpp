@@ -14,7 +14,11 @@ constexpr const char* selectionSound = "sounds/selection.mp3";
 }  // namespace
 
 ItemPanel::ItemPanel(const ItemPanelValues& panelValues, Music& sound, ItemFlight& flight)
-    : values(panelValues), currentGroup(panelValues.firstGroup), sound_(sound), flight_(flight) {}
+    : values(panelValues), currentGroup(panelValues.firstGroup), sound_(sound), flight_(flight) {
+    for (int group = 0; group < values.groupCount; ++group) {
+        itemPrefixes.push_back(std::string(values.folder) + "/item_" + std::to_string(group) + "/");
+    }
+}
 
 // Build --------------------------------------------------------------------------------------------
 
@@ -26,10 +30,6 @@ void ItemPanel::build(engine::Node* panelRoot) {
     upArrow = grid->childByName("up");
     downArrow = grid->childByName("down");
     itemTargets.assign(static_cast<std::size_t>(values.groupCount), nullptr);
-
-    for (int group = 0; group < values.groupCount; ++group) {
-        itemPrefixes.push_back(std::string(values.folder) + "/item_" + std::to_string(group) + "/");
-    }
     for (int group = 0; group < values.groupCount; ++group) {
         for (int page = 0; page < values.pageCount; ++page) {
             for (int slot = 0; slot < values.itemsPerPage; ++slot) {

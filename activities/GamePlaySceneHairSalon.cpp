@@ -69,19 +69,30 @@ struct ToolValues {
     std::array<const char*, 2> workSounds;
     const char* pickSound;
     Vec2 rest;
+    /// Where the tool goes when its step is done.
+    Vec2 away;
+    /// The heroine's delight when it has gone.
+    const char* expression;
+    /// The tool panel's animation that points at the next tool's button; null after the comb.
+    const char* nextButtonAnimation;
 };
 
 constexpr std::array<ToolValues, GamePlaySceneHairSalon::toolCount> toolTable{{
     {"shampoo", "btn1", "shampoCome", "shampooAni", nullptr, 70, panelRestFrame,
-     {"sounds/spa/drop.mp3", "sounds/hairStyle/shampoo_use.mp3"}, selectionSound, {172.58f, 163.62f}},
+     {"sounds/spa/drop.mp3", "sounds/hairStyle/shampoo_use.mp3"}, selectionSound, {172.58f, 163.62f},
+     {-120.58f, 220.62f}, "sounds/expression/2.mp3", "ani3"},
     {"shower", "btn3", "showerCome", "showerAni", "sounds/faceSpa/speaking/shower.mp3", 170, panelRestFrame,
-     {"sounds/spa/shower.mp3", nullptr}, selectionSound, {124.9f, 156.26f}},
+     {"sounds/spa/shower.mp3", nullptr}, selectionSound, {124.9f, 156.26f},
+     {-279, 172}, "sounds/expression/6.mp3", "ani2"},
     {"towel", "btn2", "towelCome", "towelAni", "sounds/faceSpa/speaking/towel1.mp3", 270, panelRestFrame,
-     {"sounds/spa/towel.mp3", nullptr}, selectionSound, {174.87f, 202.96f}},
+     {"sounds/spa/towel.mp3", nullptr}, selectionSound, {174.87f, 202.96f},
+     {-274.87f, 202.96f}, "sounds/expression/7.mp3", "ani4"},
     {"steamer", "btn4", "steamerCome", "steamerAni", "sounds/faceSpa/speaking/towel1.mp3", 370, panelRestFrame,
-     {"sounds/spa/steamer.mp3", nullptr}, selectionSound, {207.37f, 180.47f}},
+     {"sounds/spa/steamer.mp3", nullptr}, selectionSound, {207.37f, 180.47f},
+     {-279, 172}, "sounds/expression/8.mp3", "ani5"},
     {"comb", "btn5", "combCome", "combAni", "sounds/faceSpa/speaking/towel1.mp3", 470, panelAwayFrame,
-     {"sounds/hairStyle/comb.mp3", nullptr}, "sounds/hairStyle/germ-killed.mp3", {170.97f, 268.22f}},
+     {"sounds/hairStyle/comb.mp3", nullptr}, "sounds/hairStyle/germ-killed.mp3", {170.97f, 268.22f},
+     {-279, 172}, "sounds/expression/2.mp3", nullptr},
 }};
 
 constexpr std::array<const char*, GamePlaySceneHairSalon::germCount> germSounds{
@@ -465,80 +476,65 @@ void GamePlaySceneHairSalon::finishStep(Tool tool) {
     shine->resetSystem();
 }
 
-void GamePlaySceneHairSalon::enableNextTool(const char* panelAnimation, Tool next) {
-    toolPanelTimeline->play(panelAnimation, true);
-    buttonEnabled[next] = true;
+void GamePlaySceneHairSalon::enableNextTool(Tool done) {
+    toolPanelTimeline->play(toolTable[done].nextButtonAnimation, true);
+    buttonEnabled[done + 1] = true;
 }
 
+// The tool goes away and she dances; three seconds later the next tool is offered (after the comb,
+// the germs come instead).
 void GamePlaySceneHairSalon::leave(Tool tool) {
-    auto sounds = [this](std::initializer_list<const char*> files) {
-        return engine::CallFunc::make([this, files = std::vector<const char*>(files)] {
-            for (const char* file : files) playEffect(file, false);
-        });
-    };
-    auto cheer = [this](const char* expression) {
-        return engine::CallFunc::make([this, expression] {
-            playFigures({girl, girlMirror}, "dance");
-            playEffect(expression, false);
-        });
-    };
-    auto calmDown = [this] { playFigures({girl, girlMirror}, "see"); };
-    Vec2 away{-279, 172};
-    switch (tool) {
-        case shampoo:
-            tools[shampoo]->runAction(engine::Sequence::make(
-                sounds({leavingSound, stepDoneVoice}), engine::RotateBy::make(shampooTurnSeconds, shampooTiltDegrees),
-                engine::MoveTo::make(leaveSeconds, Vec2{-120.58f, 220.62f}), cheer("sounds/expression/2.mp3"),
-                engine::DelayTime::make(cheerSeconds), engine::CallFunc::make([this, calmDown] {
-                    calmDown();
-                    enableNextTool("ani3", shower);
-                })));
-            break;
-        case shower:
-            tools[shower]->runAction(engine::Sequence::make(
-                sounds({leavingSound, stepDoneVoice}), engine::MoveTo::make(leaveSeconds, away),
-                cheer("sounds/expression/6.mp3"), engine::DelayTime::make(cheerSeconds),
-                engine::CallFunc::make([this, calmDown] {
-                    calmDown();
-                    enableNextTool("ani2", towel);
-                })));
-            break;
-        case towel:
-            towelInHand->runAction(engine::Sequence::make(
-                sounds({leavingSound}), engine::MoveTo::make(returnSeconds, toolTable[towel].rest),
-                engine::DelayTime::make(returnPauseSeconds), engine::CallFunc::make([this] {
-                    towelInHand->setVisible(false);
-                    tools[towel]->setVisible(true);
-                    tools[towel]->runAction(engine::MoveTo::make(towelAwaySeconds, Vec2{-274.87f, 202.96f}));
-                    playFigures({girl}, "express");
-                    playEffect("sounds/expression/7.mp3", false);
-                }),
-                engine::DelayTime::make(cheerSeconds), engine::CallFunc::make([this] { enableNextTool("ani4", steamer); })));
-            break;
-        case steamer:
-            tools[steamer]->runAction(engine::Sequence::make(
-                sounds({leavingSound, stepDoneVoice}), engine::MoveTo::make(leaveSeconds, away),
-                cheer("sounds/expression/8.mp3"), engine::DelayTime::make(cheerSeconds),
-                engine::CallFunc::make([this, calmDown] {
-                    calmDown();
-                    enableNextTool("ani5", comb);
-                })));
-            break;
-        case comb:
-            tools[comb]->runAction(engine::Sequence::make(
-                sounds({leavingSound, stepDoneVoice}), engine::MoveTo::make(leaveSeconds, away),
-                cheer("sounds/expression/2.mp3"), engine::DelayTime::make(cheerSeconds),
-                engine::CallFunc::make([this, calmDown] {
-                    calmDown();
-                    layoutTimeline->play("germsScreenCome", false);
-                    germsGroup->setVisible(true);
-                }),
-                engine::DelayTime::make(germsArrivalSeconds), engine::CallFunc::make([this] {
-                    germsTimeline->play("ani1", true);
-                    germsGroup->setVisible(true);
-                })));
-            break;
+    if (tool == towel) {
+        leaveWithTheTowel();
+        return;
     }
+    const ToolValues& values = toolTable[tool];
+    engine::FiniteActions steps;
+    steps.push_back(engine::CallFunc::make([this] {
+        playEffect(leavingSound, false);
+        playEffect(stepDoneVoice, false);
+    }));
+    if (tool == shampoo) steps.push_back(engine::RotateBy::make(shampooTurnSeconds, shampooTiltDegrees));
+    steps.push_back(engine::MoveTo::make(leaveSeconds, values.away));
+    steps.push_back(engine::CallFunc::make([this, values] {
+        playFigures({girl, girlMirror}, "dance");
+        playEffect(values.expression, false);
+    }));
+    steps.push_back(engine::DelayTime::make(cheerSeconds));
+    steps.push_back(engine::CallFunc::make([this, tool] {
+        playFigures({girl, girlMirror}, "see");
+        if (tool != comb) {
+            enableNextTool(tool);
+            return;
+        }
+        layoutTimeline->play("germsScreenCome", false);
+        germsGroup->setVisible(true);
+    }));
+    if (tool == comb) {
+        steps.push_back(engine::DelayTime::make(germsArrivalSeconds));
+        steps.push_back(engine::CallFunc::make([this] {
+            germsTimeline->play("ani1", true);
+            germsGroup->setVisible(true);
+        }));
+    }
+    tools[tool]->runAction(std::make_unique<engine::Sequence>(std::move(steps)));
+}
+
+// The towel in hand goes back to rest and is swapped for the towel, which then sets off on its own
+// while the sequence goes on.
+void GamePlaySceneHairSalon::leaveWithTheTowel() {
+    const ToolValues& values = toolTable[towel];
+    towelInHand->runAction(engine::Sequence::make(
+        engine::CallFunc::make([this] { playEffect(leavingSound, false); }),
+        engine::MoveTo::make(returnSeconds, values.rest), engine::DelayTime::make(returnPauseSeconds),
+        engine::CallFunc::make([this, values] {
+            towelInHand->setVisible(false);
+            tools[towel]->setVisible(true);
+            tools[towel]->runAction(engine::MoveTo::make(towelAwaySeconds, values.away));
+            playFigures({girl}, "express");
+            playEffect(values.expression, false);
+        }),
+        engine::DelayTime::make(cheerSeconds), engine::CallFunc::make([this] { enableNextTool(towel); })));
 }
 
 // Germs --------------------------------------------------------------------------------------------

@@ -113,7 +113,8 @@ private:
     void complete(Tool tool);
     void finishStep(Tool tool);
     void leave(Tool tool);
-    void enableNextTool(const char* panelAnimation, Tool next);
+    void leaveWithTheTowel();
+    void enableNextTool(Tool done);
 
     void tapGerms(engine::Vec2 worldPoint);
     void endGermPhase();

@@ -571,8 +571,8 @@ void GamePlaySceneHairSalon::endGermPhase() {
 // Styles -------------------------------------------------------------------------------------------
 
 // Buttons and cells are tested interleaved; the first hit ends the test.
-bool GamePlaySceneHairSalon::chooseStyle(engine::Vec2 worldPoint) {
-    if (!stylesOpen) return false;
+void GamePlaySceneHairSalon::chooseStyle(engine::Vec2 worldPoint) {
+    if (!stylesOpen) return;
     for (int index = 0; index < styleCategoryCount; ++index) {
         if (styleButtons[static_cast<std::size_t>(index)]->boxContainsWorldPoint(worldPoint)) {
             playEffect(selectionSound, false);
@@ -582,16 +582,15 @@ bool GamePlaySceneHairSalon::chooseStyle(engine::Vec2 worldPoint) {
             for (int cell = 0; cell < styleCellCount; ++cell) {
                 styleCells[static_cast<std::size_t>(cell)]->setTexture(stylePath(index, cell));
             }
-            return true;
+            return;
         }
         if (index >= styleCellCount) continue;
         engine::Sprite* cell = styleCells[static_cast<std::size_t>(index)];
         if (cell->boxContainsWorldPoint(worldPoint)) {
             updateTexture(index, stylePath(chosenCategory, index), cell, newHair, index);
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 void GamePlaySceneHairSalon::updateTexture(int index, const std::string& path, engine::Sprite* source,

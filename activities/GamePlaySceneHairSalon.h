@@ -118,6 +118,6 @@ private:
 
     void tapGerms(engine::Vec2 worldPoint);
     void endGermPhase();
-    bool chooseStyle(engine::Vec2 worldPoint);
+    void chooseStyle(engine::Vec2 worldPoint);
     void landStyle(const DeliveredItem& item);
 };

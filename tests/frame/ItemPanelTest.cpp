@@ -49,7 +49,10 @@ public:
     ItemFlight flight;
     ItemPanel panel;
     engine::ParticleSystem* trail = nullptr;
+    /// What the apply step received; the copies are gone once landed.
     std::vector<DeliveredItem> applied;
+    /// World positions of the copies when they landed.
+    std::vector<Vec2> landings;
     std::vector<PanelTouch> touches;
 
 protected:
@@ -82,6 +85,7 @@ protected:
         flight.setTrail(trail);
         flight.setApplyStep([this](const DeliveredItem& item) {
             applied.push_back(item);
+            landings.push_back(item.copy->parent()->convertToWorldSpace(item.copy->position()));
             flight.land(item);
         });
     }
@@ -273,13 +277,14 @@ TEST_F(ItemPanelTest, TouchesDuringADeliveryAreIgnoredUntilHalfASecondAfterLandi
     tapGroup(1);
     EXPECT_EQ(screen->touches.size(), touchesBefore);
     EXPECT_EQ(panel().currentGroup, 3);
-    while (screen->applied.empty()) runFrames(1);  // about 0.7 s
+    runFrames(10);  // landed 0.7 s after the choice
+    ASSERT_EQ(screen->applied.size(), 1u);
     EXPECT_TRUE(panel().itemTargets[3]->isVisible());
     EXPECT_EQ(panel().itemTargets[3]->file(), "dressUp/item_3/0.png");
-    runFrames(12);
+    runFrames(10);
     tapGroup(1);
     EXPECT_EQ(screen->touches.size(), touchesBefore);
-    runFrames(4);
+    runFrames(6);
     tapGroup(1);
     EXPECT_EQ(panel().currentGroup, 1);
 }
@@ -303,6 +308,19 @@ TEST_F(ItemPanelTest, TheCopyFliesFromTheThumbnailToTheTargetWithTheTrailBehindI
     EXPECT_EQ(screen->applied.size(), 1u);
 }
 
+TEST_F(ItemPanelTest, TheCopyLandsOnItsTargetWhileTheBannerSqueezesTheScene) {
+    screen->setScale(1, 0.84375f);
+    tapGroup(1);
+    tapSlot(2);
+    runFrames(25);
+    ASSERT_EQ(screen->landings.size(), 1u);
+    const DeliveredItem& item = screen->applied[0];
+    Vec2 landed = screen->landings[0];
+    Vec2 target = item.target->parent()->convertToWorldSpace(item.target->position());
+    EXPECT_NEAR(landed.x, target.x, 1e-3);
+    EXPECT_NEAR(landed.y, target.y, 1e-3);
+}
+
 struct DeliveryCase {
     const char* name;
     Destination scene;
@@ -319,7 +337,10 @@ class DeliveryValuesTest : public ItemPanelTest, public testing::WithParamInterf
 TEST_P(DeliveryValuesTest, EachSceneDeliversAsItsValuesSay) {
     const DeliveryCase& delivery = GetParam();
     ItemFlight other(*itemDeliveryValues(delivery.scene), *screen);
+    /// What the apply step received; the copies are gone once landed.
     std::vector<DeliveredItem> applied;
+    /// World positions of the copies when they landed.
+    std::vector<Vec2> landings;
     other.setApplyStep([&applied](const DeliveredItem& item) { applied.push_back(item); });
     engine::Sprite* thumbnail = panel().thumbnail(0, 0, 0);
     engine::Sprite* target = panel().itemTargets[0];

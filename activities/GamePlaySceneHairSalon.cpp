@@ -7,7 +7,6 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/input/Touch.h"
-#include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
@@ -27,6 +26,8 @@ constexpr const char* stepDoneVoice = "sounds/faceSpa/speaking/hair-mask-done.mp
 constexpr const char* figureLayout = "char_hairSalonB.csb";
 constexpr std::array<const char*, 4> figureNames{"girl", "girlM", "girl2", "girlM2"};
 constexpr int girl = 0, girlMirror = 1, girlStyled = 2, girlMirrorStyled = 3;
+// The styled figure's hair pieces "item_0" to "item_5", put away when a style lands.
+constexpr int hairPieceCount = 6;
 
 constexpr float introWaitSeconds = 1;
 constexpr float panelArrivalSeconds = 1.4f;
@@ -196,14 +197,16 @@ void GamePlaySceneHairSalon::buildScene() {
     waterDrops = hairPart(girl, "waterDrops");
     newHair = static_cast<engine::Sprite*>(hairPart(girlStyled, "nHair"));
 
-    for (const char* name : {"shineStars", "bubbles", "watterFall", "hairFall"}) {
-        layoutRoot->childByName<engine::ParticleSystem>(name)->stopSystem();
-    }
-    for (engine::Node* tool : tools) {
-        for (const char* name : {"drop", "showerDrops", "steam"}) {
-            if (auto* particles = dynamic_cast<engine::ParticleSystem*>(tool->findChild(name))) particles->stopSystem();
-        }
-    }
+    shineStars = layoutRoot->childByName<engine::ParticleSystem>("shineStars");
+    waterfall = layoutRoot->childByName<engine::ParticleSystem>("watterFall");
+    auto* bubbles = layoutRoot->childByName<engine::ParticleSystem>("bubbles");
+    auto* hairFall = layoutRoot->childByName<engine::ParticleSystem>("hairFall");
+    toolParticles[shampoo] = {tools[shampoo]->childByName<engine::ParticleSystem>("drop"), bubbles};
+    toolParticles[shower] = {tools[shower]->childByName<engine::ParticleSystem>("showerDrops")};
+    toolParticles[steamer] = {tools[steamer]->childByName<engine::ParticleSystem>("steam")};
+    toolParticles[comb] = {hairFall};
+    for (engine::ParticleSystem* particles : {shineStars, waterfall, bubbles, hairFall}) particles->stopSystem();
+    for (int tool = 0; tool < toolCount; ++tool) stopParticles(static_cast<Tool>(tool));
 }
 
 engine::Node* GamePlaySceneHairSalon::hairPart(int figure, const char* name) const {
@@ -324,16 +327,7 @@ void GamePlaySceneHairSalon::startWork(Tool tool) {
             if (sound) playEffect(sound, true);
         }
     }
-    switch (tool) {
-        case shampoo:
-            restartIfIdle(tools[shampoo]->childByName<engine::ParticleSystem>("drop"));
-            restartIfIdle(layoutRoot->childByName<engine::ParticleSystem>("bubbles"));
-            break;
-        case shower: restartIfIdle(tools[shower]->childByName<engine::ParticleSystem>("showerDrops")); break;
-        case steamer: restartIfIdle(tools[steamer]->childByName<engine::ParticleSystem>("steam")); break;
-        case comb: restartIfIdle(layoutRoot->childByName<engine::ParticleSystem>("hairFall")); break;
-        case towel: break;
-    }
+    for (engine::ParticleSystem* particles : toolParticles[tool]) restartIfIdle(particles);
 }
 
 // Tested before the progress of the same move, so each step ends on the first move that finds its
@@ -359,9 +353,7 @@ void GamePlaySceneHairSalon::makeProgress(Tool tool) {
         case towel: addOpacity(waterDrops, -1); break;
         case steamer:
             addOpacity(steamProgress, -1);
-            if (steamProgress->opacity() <= waterfallStops) {
-                layoutRoot->childByName<engine::ParticleSystem>("watterFall")->stopSystem();
-            }
+            if (steamProgress->opacity() <= waterfallStops) waterfall->stopSystem();
             break;
         // The reflection's combed hair stops at full opacity like the heroine's.
         case comb:
@@ -387,16 +379,7 @@ void GamePlaySceneHairSalon::onTouchEnded(engine::Touch&) {
 }
 
 void GamePlaySceneHairSalon::stopParticles(Tool tool) {
-    switch (tool) {
-        case shampoo:
-            tools[shampoo]->childByName<engine::ParticleSystem>("drop")->stopSystem();
-            layoutRoot->childByName<engine::ParticleSystem>("bubbles")->stopSystem();
-            break;
-        case shower: tools[shower]->childByName<engine::ParticleSystem>("showerDrops")->stopSystem(); break;
-        case steamer: tools[steamer]->childByName<engine::ParticleSystem>("steam")->stopSystem(); break;
-        case comb: layoutRoot->childByName<engine::ParticleSystem>("hairFall")->stopSystem(); break;
-        case towel: break;
-    }
+    for (engine::ParticleSystem* particles : toolParticles[tool]) particles->stopSystem();
 }
 
 // The ready flag and the progress stay, so the step goes on when the tool is picked up again. The
@@ -438,8 +421,6 @@ void GamePlaySceneHairSalon::complete(Tool tool) {
 }
 
 void GamePlaySceneHairSalon::finishStep(Tool tool) {
-    auto* shine = layoutRoot->childByName<engine::ParticleSystem>("shineStars");
-    auto* waterfall = layoutRoot->childByName<engine::ParticleSystem>("watterFall");
     switch (tool) {
         case shampoo:
             foam->setOpacity(opaque);
@@ -473,7 +454,7 @@ void GamePlaySceneHairSalon::finishStep(Tool tool) {
             playEffect(completionSound, false);
             break;
     }
-    shine->resetSystem();
+    shineStars->resetSystem();
 }
 
 void GamePlaySceneHairSalon::enableNextTool(Tool done) {
@@ -606,7 +587,7 @@ void GamePlaySceneHairSalon::landStyle(const DeliveredItem& item) {
     hairPart(girlMirror, "cover")->setVisible(false);
     hairPart(girlMirrorStyled, "cover")->setVisible(false);
     if (stylesApplied == stylesForNext) nextButton->setScale(1);
-    for (int piece = 0; piece < 6; ++piece) vanish(hairPart(girlStyled, ("item_" + std::to_string(piece)).c_str()));
+    for (int piece = 0; piece < hairPieceCount; ++piece) vanish(hairPart(girlStyled, ("item_" + std::to_string(piece)).c_str()));
     vanish(hairPart(girlStyled, "cover"));
     vanish(hairPart(girlStyled, "cover_0"));
     flight.land(item);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/ActivityScene.h"
 #include "frame/ItemFlight.h"
@@ -78,6 +79,10 @@ public:
     engine::Node* foam = nullptr;
     engine::Node* waterDrops = nullptr;
     engine::Sprite* newHair = nullptr;
+    /// Each tool's particle effects while it works (none for the towel).
+    std::array<std::vector<engine::ParticleSystem*>, toolCount> toolParticles;
+    engine::ParticleSystem* shineStars = nullptr;
+    engine::ParticleSystem* waterfall = nullptr;
     engine::ParticleSystem* tapSparkle = nullptr;
     engine::ParticleSystem* celebration = nullptr;
     engine::ParticleSystem* styleTrail = nullptr;

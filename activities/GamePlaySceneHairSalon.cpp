@@ -508,12 +508,12 @@ void GamePlaySceneHairSalon::leaveWithTheTowel() {
     towelInHand->runAction(engine::Sequence::make(
         engine::CallFunc::make([this] { playEffect(leavingSound, false); }),
         engine::MoveTo::make(returnSeconds, values.rest), engine::DelayTime::make(returnPauseSeconds),
-        engine::CallFunc::make([this, values] {
+        engine::CallFunc::make([this] {
             towelInHand->setVisible(false);
             tools[towel]->setVisible(true);
-            tools[towel]->runAction(engine::MoveTo::make(towelAwaySeconds, values.away));
+            tools[towel]->runAction(engine::MoveTo::make(towelAwaySeconds, toolTable[towel].away));
             playFigures({girl}, "express");
-            playEffect(values.expression, false);
+            playEffect(toolTable[towel].expression, false);
         }),
         engine::DelayTime::make(cheerSeconds), engine::CallFunc::make([this] { enableNextTool(towel); })));
 }

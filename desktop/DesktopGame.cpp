@@ -35,6 +35,13 @@ std::unique_ptr<sim::ScriptRecorder> recorderOnto(std::ostream* output, const De
     setup.screenWidth = static_cast<int>(screen.width);
     setup.screenHeight = static_cast<int>(screen.height);
     setup.host = options.host;
+    setup.startedOverSavedSettings = engine::hasSavedSettings();
+    if (setup.startedOverSavedSettings) {
+        std::fprintf(stderr,
+                     "kestrova: recording over the saved settings in %s; a replay starts without them and may "
+                     "differ (record with a new --writable folder for an exact replay)\n",
+                     options.writableFolder.c_str());
+    }
     return std::make_unique<sim::ScriptRecorder>(*output, setup);
 }
 
@@ -69,10 +76,10 @@ DesktopGame::EngineSetup::~EngineSetup() {
 
 DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput,
                          std::istream* script, std::ostream* recording)
-    : window_(window), engineSetup_(options, window.outputPixels()), trace_(traceOnto(traceOutput)),
-      traceRecorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
-      host_(trace_.get(), options.host, engine::fileUtils().writablePath()), application_(makeGameApplication()),
-      recorder_(recorderOnto(recording, options, window.outputPixels())), recordedScreen_(window.outputPixels()) {
+    : window_(window), engineSetup_(options, window.outputPixels()),
+      recorder_(recorderOnto(recording, options, window.outputPixels())), recordedScreen_(window.outputPixels()),
+      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
+      host_(trace_.get(), options.host, engine::fileUtils().writablePath()), application_(makeGameApplication()) {
     // Installed after the trace recorder, whose own opener only traces.
     engine::setUrlOpener([trace = trace_.get()](const std::string& url) {
         if (trace) trace->write("url", json_pack("{s:o}", "url", sim::TraceWriter::text(url)));

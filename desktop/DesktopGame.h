@@ -77,6 +77,11 @@ private:
 
     GameWindow& window_;
     EngineSetup engineSetup_;
+    // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
+    std::unique_ptr<sim::ScriptRecorder> recorder_;
+    /// The screen size the recording names; a replay cannot follow a resize.
+    engine::Size recordedScreen_;
+    bool resizeReported_ = false;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceRecorder> traceRecorder_;
     sim::HostConnection host_;
@@ -84,10 +89,6 @@ private:
     InputTranslator input_;
     std::unique_ptr<engine::Application> application_;
     std::unique_ptr<sim::ScriptPlayer> script_;
-    std::unique_ptr<sim::ScriptRecorder> recorder_;
-    /// The screen size the recording names; a replay cannot follow a resize.
-    engine::Size recordedScreen_;
-    bool resizeReported_ = false;
     bool closed_ = false;
     bool inBackground_ = false;
     bool redrawWanted_ = true;

@@ -41,6 +41,9 @@ ScriptRecorder::ScriptRecorder(std::ostream& output, const RecordingSetup& setup
     writeLine("# seed " + std::to_string(setup.seed));
     writeLine("# screen " + std::to_string(setup.screenWidth) + "x" + std::to_string(setup.screenHeight));
     writeLine(std::string("# host ") + hostModeName(setup.host));
+    if (setup.startedOverSavedSettings) {
+        writeLine("# The run started over saved settings; a replay in a new writable folder may differ.");
+    }
 }
 
 ScriptRecorder::~ScriptRecorder() { finish(); }

@@ -18,6 +18,9 @@ struct RecordingSetup {
     int screenHeight = 640;
     /// Who answered the game's host messages.
     HostMode host = HostMode::simulated;
+    /// Whether the run started over the saved settings of an earlier one, which a replay in a new
+    /// writable folder does not have.
+    bool startedOverSavedSettings = false;
 };
 
 /// Writes what a person does to the game as a script that `kestrova-sim` replays: the setup as

@@ -48,6 +48,15 @@ TEST(ScriptRecorder, WritesTheSetupAsCommentsThatNameTheReplaysArguments) {
                   "# seed 4242", "# screen 1280x800", "# host none"}));
 }
 
+TEST(ScriptRecorder, SaysWhenTheRunStartedOverSavedSettings) {
+    std::ostringstream output;
+    sim::RecordingSetup setup;
+    setup.startedOverSavedSettings = true;
+    ScriptRecorder recorder(output, setup);
+    EXPECT_EQ(linesOf(output.str()).back(),
+              "# The run started over saved settings; a replay in a new writable folder may differ.");
+}
+
 struct RecordingCase {
     const char* name;
     std::function<void(ScriptRecorder&)> events;

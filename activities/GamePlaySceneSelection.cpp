@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/Screens.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
 #include "bridge/SettingsKeys.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/SettingsAccess.h"
 #include "frame/ActivityTable.h"
+#include "screens/SceneMaker.h"
 
 namespace {
 

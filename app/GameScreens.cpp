@@ -1,21 +1,26 @@
 #include "app/GameScreens.h"
 
-#include "activities/Activities.h"
+#include "activities/GamePlaySceneDressUp.h"
+#include "activities/GamePlaySceneGym.h"
+#include "activities/GamePlaySceneHairSalon.h"
+#include "activities/GamePlaySceneMakeUp.h"
 #include "activities/GamePlaySceneSelection.h"
+#include "activities/GamePlaySceneStage.h"
+#include "activities/GamePlaySceneTreatment.h"
 #include "app/MainMenu.h"
 #include "app/Policy.h"
-#include "app/ScreenRegistry.h"
 #include "app/Splash.h"
+#include "screens/ScreenDirectory.h"
 
-void registerGameScreens(ScreenRegistry& registry) {
-    registry.registerScreen("Policy", &Policy::createScene);
-    registry.registerScreen("Splash", &Splash::createScene);
-    registry.registerScreen("MainMenu", &MainMenu::createScene);
-    registry.registerScreen("GamePlaySceneSelection", &GamePlaySceneSelection::createScene);
-    registry.registerScreen("GamePlaySceneTreatment", &GamePlaySceneTreatment::createScene);
-    registry.registerScreen("GamePlaySceneGym", &GamePlaySceneGym::createScene);
-    registry.registerScreen("GamePlaySceneHairSalon", &GamePlaySceneHairSalon::createScene);
-    registry.registerScreen("GamePlaySceneMakeUp", &GamePlaySceneMakeUp::createScene);
-    registry.registerScreen("GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene);
-    registry.registerScreen("GamePlaySceneStage", &GamePlaySceneStage::createScene);
+void registerGameScreens(ScreenDirectory& directory) {
+    directory.registerScreen("Policy", &Policy::createScene);
+    directory.registerScreen("Splash", &Splash::createScene);
+    directory.registerScreen("MainMenu", &MainMenu::createScene);
+    directory.registerScreen("GamePlaySceneSelection", &GamePlaySceneSelection::createScene);
+    directory.registerScreen("GamePlaySceneTreatment", &GamePlaySceneTreatment::createScene);
+    directory.registerScreen("GamePlaySceneGym", &GamePlaySceneGym::createScene);
+    directory.registerScreen("GamePlaySceneHairSalon", &GamePlaySceneHairSalon::createScene);
+    directory.registerScreen("GamePlaySceneMakeUp", &GamePlaySceneMakeUp::createScene);
+    directory.registerScreen("GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene);
+    directory.registerScreen("GamePlaySceneStage", &GamePlaySceneStage::createScene);
 }

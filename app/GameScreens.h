@@ -1,6 +1,6 @@
 #pragma once
 
-class ScreenRegistry;
+class ScreenDirectory;
 
-/// Registers every screen class of the game under its class name, so that front ends can start one.
-void registerGameScreens(ScreenRegistry& registry);
+/// Registers every screen class of the game under its class name, so that screens and front ends can start one by name.
+void registerGameScreens(ScreenDirectory& directory);

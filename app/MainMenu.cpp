@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "activities/GamePlaySceneSelection.h"
-#include "app/Screens.h"
 #include "app/mainAd.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
@@ -21,6 +19,8 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/Destinations.h"
+#include "screens/SceneMaker.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ void MainMenu::pressPlay() {
     NDKHelper::SendMessageWithParams(host_messages::showAd, nullptr);
     NDKHelper::SendMessageWithParams(host_messages::requestAdMobInterstitial, nullptr);
     playEffect(selectionSound, false);
-    runScene(GamePlaySceneSelection::createScene());
+    runScene(makeDestinationScene(Destination::hub));
 }
 
 void MainMenu::pressTitle() {

@@ -1,13 +1,13 @@
 #include "app/Policy.h"
 
-#include "app/Screens.h"
-#include "app/Splash.h"
 #include "bridge/SettingsKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/files/TextureCache.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/SceneMaker.h"
+#include "screens/ScreenDirectory.h"
 
 namespace {
 
@@ -42,5 +42,5 @@ bool Policy::init() {
 void Policy::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     runAction(engine::Sequence::make(engine::DelayTime::make(splashDelaySeconds),
-                                     engine::CallFunc::make([this] { runScene(Splash::createScene()); })));
+                                     engine::CallFunc::make([this] { runScene(screenDirectory().makeScreen("Splash")); })));
 }

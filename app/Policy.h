@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/loadAd.h"
+#include "screens/loadAd.h"
 
 namespace engine {
 class Scene;

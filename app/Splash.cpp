@@ -1,7 +1,5 @@
 #include "app/Splash.h"
 
-#include "app/MainMenu.h"
-#include "app/Screens.h"
 #include "bridge/SettingsKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -13,6 +11,8 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/Destinations.h"
+#include "screens/SceneMaker.h"
 
 namespace {
 
@@ -88,5 +88,5 @@ void Splash::makeLoad() {
 void Splash::finishLoading() {
     enableSceneTouch();
     engine::Director::instance().eventDispatcher().removeAllListeners();
-    runScene(MainMenu::createScene());
+    runScene(makeDestinationScene(Destination::mainMenu));
 }

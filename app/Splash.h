@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/loadAd.h"
+#include "screens/loadAd.h"
 
 namespace engine {
 class LoadingBar;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/loadAd.h"
 #include "engine/input/EventListeners.h"
+#include "screens/loadAd.h"
 
 namespace engine {
 class Layer;

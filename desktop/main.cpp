@@ -11,9 +11,11 @@
 #include <system_error>
 #include <vector>
 
+#include "app/GameScreens.h"
 #include "desktop/DesktopGame.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/GameWindow.h"
+#include "screens/ScreenDirectory.h"
 #include "sim/SimulatorRun.h"
 
 namespace {
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
         return sim::exitUnusableArguments;
     }
     const desktop::DesktopOptions& options = *reading.options;
+    registerGameScreens(screenDirectory());
     RunFiles files;
     if (!openInputs(options, files)) return sim::exitUnusableArguments;
     // Our own handlers: SIGTERM and Ctrl-C end the loop, which then closes the game properly.

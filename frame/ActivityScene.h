@@ -3,8 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "app/loadAd.h"
 #include "frame/ActivitySceneValues.h"
+#include "screens/loadAd.h"
 
 namespace engine {
 class Node;

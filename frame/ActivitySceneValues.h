@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "frame/Destinations.h"
+#include "screens/Destinations.h"
 
 /// How a button of an activity scene starts out when the scene is entered.
 enum class ButtonStart { shown, hidden, scaleZero };

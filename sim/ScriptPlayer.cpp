@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/input/EventDispatcher.h"
+#include "engine/layout/Timeline.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsAccess.h"
@@ -30,6 +32,19 @@ json_t* pair(float first, float second) { return json_pack("[f,f]", double(first
 json_t* rectangle(const engine::Rect& rect) {
     return json_pack("[f,f,f,f]", double(rect.origin.x), double(rect.origin.y), double(rect.size.width),
                      double(rect.size.height));
+}
+
+/// The picture file a sprite shows as the game named it; null for a node that shows none.
+json_t* pictureOf(const engine::Node& node) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(&node);
+    if (!sprite || !sprite->texture() || sprite->file().empty()) return json_null();
+    return TraceWriter::text(sprite->file());
+}
+
+/// The frame of the timeline that runs on the node; null without one.
+json_t* timelineFrameOf(const engine::Node& node) {
+    const engine::Timeline* timeline = engine::Timeline::runningOn(node);
+    return timeline ? json_integer(timeline->currentFrame()) : json_null();
 }
 
 engine::TouchPhase phaseOf(ScriptCommand command) {
@@ -188,10 +203,11 @@ void ScriptPlayer::reportNode(const ScriptLine& line) {
     engine::Node* node = findNode(line.text);
     if (!node) return;
     services_.trace->write(
-        "node", json_pack("{s:o,s:b,s:i,s:o,s:o,s:o,s:o}", "name", TraceWriter::text(line.text), "visible",
+        "node", json_pack("{s:o,s:b,s:i,s:o,s:o,s:o,s:o,s:o,s:o}", "name", TraceWriter::text(line.text), "visible",
                           node->isVisible(), "opacity", int(node->opacity()), "scale",
                           pair(node->scaleX(), node->scaleY()), "pos", pair(node->position().x, node->position().y),
-                          "box", rectangle(node->boundingBox()), "world", rectangle(worldBox(*node))));
+                          "box", rectangle(node->boundingBox()), "world", rectangle(worldBox(*node)), "picture",
+                          pictureOf(*node), "frame", timelineFrameOf(*node)));
 }
 
 void ScriptPlayer::reportValue(const std::string& key) {

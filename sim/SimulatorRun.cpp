@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/ScreenRegistry.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
 #include "engine/render/HeadlessCanvas.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/ScreenDirectory.h"
 #include "sim/HostConnection.h"
 #include "sim/ScriptPlayer.h"
 #include "sim/TraceRecorder.h"
@@ -108,7 +108,7 @@ public:
 
 private:
     bool runStartScreen(const std::string& startClass) {
-        engine::Scene* scene = screenRegistry().makeScreen(startClass);
+        engine::Scene* scene = screenDirectory().makeScreen(startClass);
         if (!scene) {
             std::fprintf(stderr, "kestrova-sim: the screen %s cannot be built\n", startClass.c_str());
             return false;
@@ -155,7 +155,7 @@ bool checkArguments(const RunOptions& options) {
         std::fprintf(stderr, "kestrova-sim: no data pack folder %s\n", options.assetsFolder.c_str());
         return false;
     }
-    if (options.startClass && !screenRegistry().hasScreen(*options.startClass)) {
+    if (options.startClass && !screenDirectory().hasScreen(*options.startClass)) {
         std::fprintf(stderr, "kestrova-sim: unknown screen class %s\n", options.startClass->c_str());
         return false;
     }

@@ -53,6 +53,13 @@ int ActionManager::countFor(const Node* target) const {
     }));
 }
 
+Action* ActionManager::findFor(const Node* target, const std::function<bool(const Action&)>& matches) const {
+    for (const Entry& entry : entries_) {
+        if (entry.target == target && !entry.removed && matches(*entry.action)) return entry.action.get();
+    }
+    return nullptr;
+}
+
 void ActionManager::update(float seconds) {
     updating_ = true;
     // Actions added by call-backs during this frame start stepping in the next one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     void removeByTag(const Node* target, int tag);
     void removeAll();
     int countFor(const Node* target) const;
+    /// The first action still under way on `target` that `matches` accepts, or null.
+    Action* findFor(const Node* target, const std::function<bool(const Action&)>& matches) const;
 
     /// Advances every action that existed when the frame began by `seconds`.
     void update(float seconds);

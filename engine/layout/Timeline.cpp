@@ -32,6 +32,9 @@ public:
         release();
     }
 
+    /// The timeline it runs, or null once nobody holds it.
+    std::shared_ptr<Timeline> timeline() const { return timeline_.lock(); }
+
 private:
     void release() {
         if (std::shared_ptr<Timeline> timeline = timeline_.lock()) timeline->actionEnded(this);
@@ -64,6 +67,18 @@ Node* resolve(Node& base, const std::vector<std::string>& path) {
     }
     return node;
 }
+
+}  // namespace
+
+const Timeline* Timeline::runningOn(const Node& node) {
+    Action* action = Director::instance().actionManager().findFor(&node, [](const Action& candidate) {
+        const auto* timelineAction = dynamic_cast<const TimelineAction*>(&candidate);
+        return timelineAction && timelineAction->timeline();
+    });
+    return action ? static_cast<TimelineAction*>(action)->timeline().get() : nullptr;
+}
+
+namespace {
 
 std::shared_ptr<const TimelineData> timelineDataFor(const std::string& file) {
     std::shared_ptr<const LayoutFile> layout = layoutFileFor(file);

@@ -57,6 +57,8 @@ public:
     void runOn(Node* node);
     /// The node it runs on, or null.
     Node* node() const { return node_; }
+    /// The first of the timelines that run on `node` (the earliest told to), or null.
+    static const Timeline* runningOn(const Node& node);
 
     /// Plays a named animation once or looped from its first frame, applied at once; an unknown
     /// name is logged and changes nothing.

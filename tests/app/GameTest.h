@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScreens.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
+#include "screens/ScreenDirectory.h"
 #include "tests/bridge/BridgeTest.h"
 
 namespace game::test {
@@ -23,6 +25,7 @@ protected:
 
     void SetUp() override {
         BridgeTest::SetUp();
+        registerGameScreens(screenDirectory());
         engine::Director& director = engine::Director::instance();
         director.setAnimationInterval(frame);
         director.setFrameSizeInPixels({960, 640});

@@ -1,11 +1,11 @@
-#include "app/Music.h"
+#include "screens/Music.h"
 
 #include <gtest/gtest.h>
 
-#include "app/Screens.h"
-#include "app/loadAd.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Sprite.h"
+#include "screens/SceneMaker.h"
+#include "screens/loadAd.h"
 #include "tests/app/GameTest.h"
 
 namespace game::test {

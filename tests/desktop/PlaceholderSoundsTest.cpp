@@ -188,8 +188,12 @@ TEST(PlaceholderSoundsGenerator, WritesTheUsableRowsAndReportsTheOthers) {
 }
 
 TEST(PlaceholderSoundsPack, HasEverySoundTheGameNames) {
-    auto reading = placeholders::readSoundManifest(KESTROVA_SOUND_MANIFEST);
-    ASSERT_TRUE(reading.problems.empty()) << reading.problems.front();
+    placeholders::SoundManifestReading reading;
+    for (const auto& entry : std::filesystem::directory_iterator(KESTROVA_SOUND_MANIFESTS)) {
+        auto manifest = placeholders::readSoundManifest(entry.path().string());
+        ASSERT_TRUE(manifest.problems.empty()) << manifest.problems.front();
+        reading.sounds.insert(reading.sounds.end(), manifest.sounds.begin(), manifest.sounds.end());
+    }
     std::vector<std::string> names{"selection.mp3", "welcome.mp3",      "bg.mp3",         "pick.mp3",
                                    "applyItem.mp3", "save.mp3",         "camera.mp3",     "while-capture.mp3",
                                    "completion.mp3", "congratulation.mp3", "star-particles-2.mp3"};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/Activities.h"
+#include "activities/GamePlaySceneTreatment.h"
 #include "effects/NodeEffects.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/Sprite.h"

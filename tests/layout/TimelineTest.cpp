@@ -10,6 +10,7 @@
 #include "LayoutFixture.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/layout/LayoutFile.h"
 
 namespace {
@@ -386,6 +387,22 @@ TEST_F(TimelineTest, RunningOnAnotherNodeLeavesTheFirst) {
     EXPECT_EQ(starPosition(second), (Vec2{100, 50}));
     timeline->runOn(nullptr);
     EXPECT_EQ(second->numberOfRunningActions(), 0);
+}
+
+TEST_F(TimelineTest, NodeNamesTheFirstTimelineThatRunsOnItWhileItRuns) {
+    Node* panel = addLayout();
+    Node* plainAction = panel->findChild("badge");
+    plainAction->runAction(engine::DelayTime::make(5));
+    EXPECT_EQ(Timeline::runningOn(*panel), nullptr);
+    EXPECT_EQ(Timeline::runningOn(*plainAction), nullptr) << "other actions are no timeline";
+
+    auto first = timelineOn(panel);
+    auto second = timelineOn(panel);
+    EXPECT_EQ(Timeline::runningOn(*panel), first.get());
+    first->runOn(nullptr);
+    EXPECT_EQ(Timeline::runningOn(*panel), second.get());
+    panel->stopAllActions();
+    EXPECT_EQ(Timeline::runningOn(*panel), nullptr);
 }
 
 TEST_F(TimelineTest, ObserverHearsEveryPlayAndPause) {

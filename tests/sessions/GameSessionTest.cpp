@@ -1,22 +1,9 @@
-// Scripted sessions of the whole game in the simulator, checked against the events of their traces.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
-#include "tests/engine/TemporaryFolder.h"
-#include "tests/sim/ProgramRun.h"
+// Scripted sessions of the game's shell and hub in the simulator, checked against their traces.
+#include "tests/sessions/SessionCheck.h"
 
 namespace {
 
-struct Session {
-    const char* name;
-    const char* script;
-    std::vector<std::string> arguments;
-    /// Trace lines that must appear in this order (others may come between).
-    std::vector<std::string> expected;
-};
+using sessions::test::Session;
 
 const Session sessions[] = {
     {"launchToHub",
@@ -108,34 +95,10 @@ const Session sessions[] = {
      }},
 };
 
-/// The lines of `expected` that are missing from `lines`, keeping their order.
-std::vector<std::string> missingInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-    std::vector<std::string> missing;
-    auto next = lines.begin();
-    for (const std::string& wanted : expected) {
-        auto found = std::find(next, lines.end(), wanted);
-        if (found == lines.end()) {
-            missing.push_back(wanted);
-            continue;
-        }
-        next = found + 1;
-    }
-    return missing;
-}
-
 class GameSessionTest : public testing::TestWithParam<Session> {};
 
-TEST_P(GameSessionTest, TraceShowsTheSessionsEventsInOrder) {
-    engine::test::TemporaryFolder folder;
-    std::string script = sim::test::contentOf(std::string(KESTROVA_SESSIONS_DIR) + "/" + GetParam().script);
-    ASSERT_FALSE(script.empty());
-    sim::test::Run run = sim::test::runProgram(KESTROVA_SIM_PROGRAM, GetParam().arguments, script, folder);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(missingInOrder(run.lines, GetParam().expected), std::vector<std::string>{}) << run.trace;
-    EXPECT_TRUE(sim::test::eventsNamed(run, "error").empty());
-}
+TEST_P(GameSessionTest, TraceShowsTheSessionsEventsInOrder) { sessions::test::checkSession(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, GameSessionTest, testing::ValuesIn(sessions),
-                         [](const testing::TestParamInfo<Session>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sessions, GameSessionTest, testing::ValuesIn(sessions), sessions::test::sessionName);
 
 }  // namespace

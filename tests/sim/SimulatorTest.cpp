@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "app/ScreenRegistry.h"
+#include "screens/ScreenDirectory.h"
 #include "sim/SimulatorRun.h"
 #include "tests/sim/BareApplication.h"
 #include "tests/sim/SimulatorFixture.h"
@@ -46,7 +46,7 @@ TEST_F(SimulatorTest, TracesATestScreenSessionEventByEvent) {
             R"({"t":0.033,"ev":"store","key":"touchState","value":false})",
             R"({"t":0.033,"ev":"send","text":"{\"calling_method_name\":\"showAd\"}"})",
             R"({"t":0.033,"ev":"value","key":"touchState","value":false})",
-            R"({"t":0.033,"ev":"node","name":"home","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[60.0,560.0],"box":[20.0,530.0,80.0,60.0],"world":[20.0,530.0,80.0,60.0]})",
+            R"({"t":0.033,"ev":"node","name":"home","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[60.0,560.0],"box":[20.0,530.0,80.0,60.0],"world":[20.0,530.0,80.0,60.0],"picture":"home.png","frame":null})",
             // The fade to the next screen: the incoming screen is the target at once.
             R"({"t":0.067,"ev":"scene","class":"TestScreen"})",
             R"({"t":0.067,"ev":"send","text":"{\"calling_method_name\":\"loadAdMobBanner\"}"})",
@@ -54,7 +54,7 @@ TEST_F(SimulatorTest, TracesATestScreenSessionEventByEvent) {
             // The first screen runs on during the fade; the second is ready 0.4 s after its 0.5 s fade.
             R"({"t":0.400,"ev":"log","text":"ready"})",
             R"({"t":0.967,"ev":"log","text":"ready"})",
-            R"({"t":1.067,"ev":"node","name":"next","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[900.0,560.0],"box":[850.0,525.0,100.0,70.0],"world":[850.0,525.0,100.0,70.0]})",
+            R"({"t":1.067,"ev":"node","name":"next","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[900.0,560.0],"box":[850.0,525.0,100.0,70.0],"world":[850.0,525.0,100.0,70.0],"picture":"next_btn.png","frame":null})",
             R"({"t":1.067,"ev":"exit","status":0})"));
 }
 

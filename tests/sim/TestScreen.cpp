@@ -1,6 +1,5 @@
 #include "tests/sim/TestScreen.h"
 
-#include "app/ScreenRegistry.h"
 #include "bridge/NDKHelper.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/ScreenDirectory.h"
 
 namespace sim {
 namespace {
@@ -77,6 +77,6 @@ void TestScreen::tapped(engine::Vec2 location) {
     }
 }
 
-void registerTestScreen(ScreenRegistry& registry) { registry.registerScreen("TestScreen", &TestScreen::createScene); }
+void registerTestScreen(ScreenDirectory& registry) { registry.registerScreen("TestScreen", &TestScreen::createScene); }
 
 }  // namespace sim

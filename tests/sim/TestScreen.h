@@ -12,7 +12,7 @@ class Sprite;
 class TouchListener;
 }  // namespace engine
 
-class ScreenRegistry;
+class ScreenDirectory;
 
 namespace sim {
 
@@ -48,6 +48,6 @@ private:
 };
 
 /// Registers the test screen as "TestScreen".
-void registerTestScreen(ScreenRegistry& registry);
+void registerTestScreen(ScreenDirectory& registry);
 
 }  // namespace sim

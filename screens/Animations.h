@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Music.h"
 #include "bridge/loadBanner.h"
+#include "screens/Music.h"
 
 namespace engine {
 class Scene;

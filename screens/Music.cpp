@@ -1,4 +1,4 @@
-#include "app/Music.h"
+#include "screens/Music.h"
 
 #include "bridge/SettingsKeys.h"
 #include "engine/actions/CompositeActions.h"

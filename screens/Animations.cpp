@@ -1,4 +1,4 @@
-#include "app/Animations.h"
+#include "screens/Animations.h"
 
 #include "bridge/SettingsKeys.h"
 #include "engine/scene/Director.h"

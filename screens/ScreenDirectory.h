@@ -9,16 +9,18 @@ namespace engine {
 class Scene;
 }
 
-/// The screens a front end can start by class name ("MainMenu"): each name maps to a maker of the
-/// screen's scene.
-class ScreenRegistry {
+/// The screens one screen can start by class name ("MainMenu"): each name maps to a maker of the
+/// screen's scene. A screen asks the directory instead of including the header of the screen it
+/// leads to; the composition root registers every class at start-up.
+class ScreenDirectory {
 public:
     /// Makes a new scene (in the autorelease pool) holding the screen; null when it cannot be built.
     using SceneMaker = std::function<engine::Scene*()>;
 
     /// Registers the maker of a screen class, replacing one registered under that name.
     void registerScreen(const std::string& name, SceneMaker maker);
-    /// A new scene of the named screen; null for an unknown name or a screen that cannot be built.
+    /// A new scene of the named screen; null (logged) for an unknown name or a screen that cannot
+    /// be built.
     engine::Scene* makeScreen(const std::string& name) const;
     /// Whether a screen class of that name is registered.
     bool hasScreen(const std::string& name) const;
@@ -29,5 +31,5 @@ private:
     std::map<std::string, SceneMaker> makers_;
 };
 
-/// The process's screen registry.
-ScreenRegistry& screenRegistry();
+/// The process's screen directory.
+ScreenDirectory& screenDirectory();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Animations.h"
-#include "app/Music.h"
 #include "engine/scene/Node.h"
+#include "screens/Animations.h"
+#include "screens/Music.h"
 
 /// The base of every screen class: the banner squeeze and the touch lock (through `Animations`),
 /// sound (through `Music`), and the interstitial requests.

@@ -1,4 +1,4 @@
-#include "app/loadAd.h"
+#include "screens/loadAd.h"
 
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"

@@ -6,28 +6,11 @@
 #   focus:    a press held while the window loses the focus, the focus regained, the back key.
 # Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus
 set -euo pipefail
-skipped=77
-
-if [[ ${1:-} != --inside ]]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xdotool)"
-      exit "$skipped"
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/under_xvfb.sh" "$@"
 kestrova=$2
 simulator=$3
 scenario=$4
 
-work=$(mktemp -d)
-game=
-cleanup() {
-  [[ -n $game ]] && kill "$game" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 played=$work/played.jsonl
 recording=$work/session.script
 fail() {

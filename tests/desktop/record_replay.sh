@@ -2,7 +2,8 @@
 # Records a session played with real X input (xdotool) in the desktop game under a virtual X server,
 # replays the recording in kestrova-sim with the options written at its top and checks that both
 # traces are the same, line for line.
-#   activity: Play, the interstitial's close button, an activity of the hub, a drag in it, home.
+#   activity: Play, the interstitial's close button, a stall, an activity of the hub, a drag in it,
+#             home.
 #   focus:    a press held while the window loses the focus, the focus regained, the back key.
 # Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus
 set -euo pipefail
@@ -59,9 +60,18 @@ drag() {
 # clicks until its close button is clicked. The card is up once the scene change is traced.
 close_interstitial() { xdotool mousemove --window "$window" 782 130 click 1; }
 
+# A stall as under load: the game's clock then owes more frames than it runs, and the rest are
+# dropped. The recording holds the frames that ran.
+stall() {
+  kill -STOP "$game"
+  sleep 0.5
+  kill -CONT "$game"
+}
+
 play_activity() {
   click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
   close_interstitial
+  stall
   click_until 130 455 '"ev":"scene","class":"GamePlaySceneTreatment"'
   close_interstitial
   drag

@@ -49,7 +49,8 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
 }
 
 bool takesValue(std::string_view option) {
-    for (std::string_view known : {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"}) {
+    for (std::string_view known :
+         {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"}) {
         if (option == known) return true;
     }
     return false;

@@ -44,7 +44,8 @@ TEST(ScriptRecorder, WritesTheSetupAsCommentsThatNameTheReplaysArguments) {
     ScriptRecorder recorder(output, {4242, 1280, 800, sim::HostMode::none});
     EXPECT_EQ(linesOf(output.str()),
               (std::vector<std::string>{
-                  "# Recorded by kestrova. Replay: kestrova-sim --seed 4242 --screen 1280x800 --host none --script FILE",
+                  "# Recorded by kestrova. Replay: kestrova-sim --seed 4242 --screen 1280x800 --host none "
+                  "--script FILE",
                   "# seed 4242", "# screen 1280x800", "# host none"}));
 }
 

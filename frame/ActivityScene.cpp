@@ -76,7 +76,8 @@ bool ActivityScene::init() {
     if (layoutTimeline->hasAnimation(loopedAnimation)) layoutTimeline->play(loopedAnimation, true);
 
     buildButtons();
-    buildPhotoPopup();
+    // Only the scenes with a photo button have the photo popup.
+    if (values.capturePosition) buildPhotoPopup();
     buildScene();
     if (values.hasVideoLock) collectData();
     return true;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "bridge/SettingsKeys.h"
-#include "effects/NodeEffects.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -37,10 +36,6 @@ constexpr int trainerRestFrame = 20;
 constexpr int noTextFrame = 0;
 constexpr const char* breathing = "breathing";
 
-constexpr float pulseSeconds = 0.3f;
-constexpr float pulseLargeScale = 1.1f;
-constexpr float pulseRestScale = 1.0f;
-
 // The hub points its hand at the Gym's button when the player comes back from it.
 constexpr int handPointerAtGym = 6;
 
@@ -69,7 +64,7 @@ constexpr int lastMachine = GamePlaySceneGym::machineCount - 1;
 
 }  // namespace
 
-GamePlaySceneGym::GamePlaySceneGym(engine::PhysicsWorld* world)
+GamePlaySceneGym::GamePlaySceneGym(engine::PhysicsWorld& world)
     : ActivityScene(activityValues(Destination::gym)), worldToKeep_(world) {}
 
 engine::Scene* GamePlaySceneGym::createScene() {
@@ -81,7 +76,7 @@ engine::Scene* GamePlaySceneGym::createScene() {
 }
 
 GamePlaySceneGym* GamePlaySceneGym::create(engine::PhysicsWorld& world) {
-    return engine::Node::make<GamePlaySceneGym>(&world);
+    return engine::Node::make<GamePlaySceneGym>(world);
 }
 
 // Build --------------------------------------------------------------------------------------------
@@ -111,7 +106,7 @@ void GamePlaySceneGym::listenToContacts() {
 }
 
 void GamePlaySceneGym::buildScene() {
-    if (worldToKeep_) setPhyWorld(worldToKeep_);
+    setPhyWorld(&worldToKeep_);
     listenToContacts();
     bigBurst = particles[0];
     touchSparkle = particles[1];
@@ -233,7 +228,7 @@ void GamePlaySceneGym::completeExercise(int machine) {
     if (last) trainerTimelines[machine]->gotoFrameAndPause(trainerRestFrame);
     bigBurst->resetSystem();
     exerciseAllowed[machine] = false;
-    if (last) effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale);
+    if (last) pulseNextButton();
     stopAllEffect();
     playEffect(machines[machine].firstCompletionSound, false);
     playEffect(machines[machine].secondCompletionSound, false);

@@ -26,7 +26,7 @@ public:
     static constexpr int machineCount = 3;
 
     /// Keeps the world for the build, which hands it to `setPhyWorld`.
-    explicit GamePlaySceneGym(engine::PhysicsWorld* world = nullptr);
+    explicit GamePlaySceneGym(engine::PhysicsWorld& world);
     /// A physics scene holding a new gym; null when the gym cannot be built.
     static engine::Scene* createScene();
     /// A new gym on `world` (in the autorelease pool); null when it cannot be built.
@@ -78,5 +78,6 @@ private:
     void completeExercise(int machine);
     void interruptExercise(int machine);
 
-    engine::PhysicsWorld* worldToKeep_ = nullptr;
+    /// The world handed to `create`, until the build passes it on.
+    engine::PhysicsWorld& worldToKeep_;
 };

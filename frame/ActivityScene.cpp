@@ -187,8 +187,10 @@ void ActivityScene::playPraise() {
 void ActivityScene::revealNextButton() {
     nextButton->setVisible(true);
     nextButton->runAction(engine::easeCubicIn(engine::ScaleTo::make(nextGrowSeconds, 1.0f)));
-    effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale);
+    pulseNextButton();
 }
+
+void ActivityScene::pulseNextButton() { effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale); }
 
 // Pause for a rewarded video -----------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/render/ScreenCapture.h"
 #include "frame/ActivityScene.h"
+#include "frame/ActivityTable.h"
 #include "screens/SceneMaker.h"
 #include "tests/app/GameTest.h"
 #include "tests/render/RenderFixture.h"
@@ -23,10 +24,6 @@ namespace {
 
 using engine::test::Pixel;
 
-constexpr engine::Vec2 homeAt{100, 560};
-constexpr engine::Vec2 soundAt{180, 560};
-constexpr engine::Vec2 captureAt{260, 560};
-constexpr engine::Vec2 nextAt{340, 560};
 // Enough for "snap" to move the popup in.
 constexpr int framesForSlide = 12;
 
@@ -55,36 +52,23 @@ const PhotoValues leavingPhoto{
     .popupNext = Destination::treatment,
 };
 
-constexpr ActivitySceneValues valuesWith(const PhotoValues* photo) {
-    return {
-        .layoutFile = "makeUp.csb",
-        .startSound = nullptr,
-        .homePosition = homeAt,
-        .soundButtonPosition = soundAt,
-        .capturePosition = captureAt,
-        .captureStart = ButtonStart::shown,
-        .photo = photo,
-        .nextPosition = nextAt,
-        .nextStart = ButtonStart::shown,
-        .next = Destination::gym,
-        .interstitialOnNext = false,
-        .home = Destination::hub,
-        .band = BandPlacement::none,
-        .squeezeWhenEntered = true,
-        .hasVideoLock = false,
-        .particles = {},
-    };
+/// The make-up's frame values with other photo values.
+template <const PhotoValues& Photo>
+const ActivitySceneValues& valuesWith() {
+    static const ActivitySceneValues values = [] {
+        ActivitySceneValues copy = activityValues(Destination::makeUp);
+        copy.photo = &Photo;
+        return copy;
+    }();
+    return values;
 }
-
-const ActivitySceneValues stayingScene = valuesWith(&stayingPhoto);
-const ActivitySceneValues leavingScene = valuesWith(&leavingPhoto);
 
 /// An activity that offers a photo: a white subject in the middle whose tint the tests change, a
 /// panel with a button and a grid, and a count of the times its touch effects were stopped.
-template <const ActivitySceneValues& Values>
+template <const PhotoValues& Photo>
 class PhotoScene : public ActivityScene {
 public:
-    PhotoScene() : ActivityScene(Values) {}
+    PhotoScene() : ActivityScene(valuesWith<Photo>()) {}
     static engine::Scene* createScene() { return makeScreenScene<PhotoScene>(); }
     std::string_view className() const override { return "PhotoScene"; }
     void stopTouchEffects() override { ++touchEffectStops; }
@@ -114,8 +98,8 @@ protected:
     }
 };
 
-using StayingScene = PhotoScene<stayingScene>;
-using LeavingScene = PhotoScene<leavingScene>;
+using StayingScene = PhotoScene<stayingPhoto>;
+using LeavingScene = PhotoScene<leavingPhoto>;
 
 /// The game over a headless canvas that completes screen captures after every frame, with a
 /// banner height known so that scenes are squeezed.
@@ -150,6 +134,14 @@ protected:
     Screen* enterScene() {
         auto* scene = runScreen<Screen>();
         runFramesDrawing(3);
+        return scene;
+    }
+    /// The scene with a photo taken and its popup up, the touch lock open again.
+    template <typename Screen>
+    Screen* popupUp() {
+        auto* scene = enterScene<Screen>();
+        tapDrawing(centreOf(scene->captureButton));
+        runSecondsDrawing(3.6);
         return scene;
     }
 
@@ -242,7 +234,9 @@ TEST_F(PhotoCaptureTest, ACapturedFileHoldsTheWholeScreenWithoutTheButtons) {
     // The subject fills the middle; where the home button was, the scene's background shows.
     EXPECT_TRUE(engine::test::isNear(engine::test::pixelOf(picture.get(), 480, 320), engine::test::white));
     Pixel background = engine::test::pixelOf(picture.get(), 480, 40);
-    EXPECT_TRUE(engine::test::isNear(engine::test::pixelOf(picture.get(), static_cast<int>(homeAt.x), 80), background));
+    engine::Vec2 home = scene->homeButton->position();
+    Pixel underHome = engine::test::pixelOf(picture.get(), static_cast<int>(home.x), static_cast<int>(640 - home.y));
+    EXPECT_TRUE(engine::test::isNear(underHome, background)) << underHome;
     EXPECT_FALSE(scene->homeButton->isVisible());
 }
 
@@ -277,9 +271,7 @@ TEST_F(PhotoCaptureTest, ThePictureKeepsItsPlaceInThePopupOnALargerScreen) {
 // Once the 3.5 s are over the popup is still up: the buttons hidden for the photo must not take a
 // second photo with the popup in it or leave the scene.
 TEST_F(PhotoCaptureTest, ButtonsHiddenForThePhotoAnswerNoTouchWhileThePopupIsUp) {
-    auto* scene = enterScene<StayingScene>();
-    tapDrawing(centreOf(scene->captureButton));
-    runSecondsDrawing(3.6);
+    auto* scene = popupUp<StayingScene>();
     ASSERT_TRUE(touchLockOpen());
     clearRecords();
     for (const engine::Node* button : frameButtons(scene)) tapDrawing(centreOf(button));
@@ -306,9 +298,7 @@ class PopupButtonTest : public PhotoCaptureTest, public testing::WithParamInterf
 
 TEST_P(PopupButtonTest, SaveAndCrossBringTheButtonsBackAndSlideThePopupOut) {
     const PopupButtonCase& press = GetParam();
-    auto* scene = enterScene<StayingScene>();
-    tapDrawing(centreOf(scene->captureButton));
-    runSecondsDrawing(3.6);
+    auto* scene = popupUp<StayingScene>();
     clearRecords();
     sounds_.clear();
     scene->touchEffectStops = 0;
@@ -334,9 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PopupButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoCaptureTest, CrossGrowsAndFlashesGreyOverFourTenthsOfASecond) {
-    auto* scene = enterScene<StayingScene>();
-    tapDrawing(centreOf(scene->captureButton));
-    runSecondsDrawing(3.6);
+    auto* scene = popupUp<StayingScene>();
     engine::Node* cross = scene->photo.crossButton;
     cross->setScale(0.5f);
     director().handleTouch(engine::TouchPhase::began, 1, centreOf(cross));
@@ -361,10 +349,8 @@ TEST_F(PhotoCaptureTest, SavePulsesFromTheBuild) {
 }
 
 TEST_F(PhotoCaptureTest, APopupNextThatLeadsNowhereIsNotOfferedAndTouchesBelowItGoOn) {
-    auto* scene = enterScene<StayingScene>();
+    auto* scene = popupUp<StayingScene>();
     EXPECT_FALSE(scene->photo.nextButton->isVisible());
-    tapDrawing(centreOf(scene->captureButton));
-    runSecondsDrawing(3.6);
     clearRecords();
     tapDrawing(centreOf(scene->photo.nextButton));
     EXPECT_EQ(scene->photo.timeline->currentAnimation(), "snap");
@@ -383,9 +369,7 @@ class PopupLeaveTest : public PhotoCaptureTest, public testing::WithParamInterfa
 
 TEST_P(PopupLeaveTest, PopupButtonsOfALeavingSceneLeaveAsTheirValuesSay) {
     const LeaveCase& leave = GetParam();
-    auto* scene = enterScene<LeavingScene>();
-    tapDrawing(centreOf(scene->captureButton));
-    runSecondsDrawing(3.6);
+    auto* scene = popupUp<LeavingScene>();
     sounds_.clear();
     tapDrawing(centreOf(scene->photo.*leave.button));
     EXPECT_EQ(effectsPlayed(), leave.sounds);

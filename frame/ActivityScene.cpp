@@ -75,7 +75,8 @@ bool ActivityScene::init() {
     if (layoutTimeline->hasAnimation(loopedAnimation)) layoutTimeline->play(loopedAnimation, true);
 
     buildButtons();
-    photo.build();
+    // Only the scenes with a photo button have the photo popup.
+    if (values.capturePosition) photo.build();
     buildScene();
     if (values.hasVideoLock) collectData();
     return true;
@@ -190,8 +191,10 @@ void ActivityScene::playPraise() {
 void ActivityScene::revealNextButton() {
     nextButton->setVisible(true);
     nextButton->runAction(engine::easeCubicIn(engine::ScaleTo::make(nextGrowSeconds, 1.0f)));
-    effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale);
+    pulseNextButton();
 }
+
+void ActivityScene::pulseNextButton() { effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale); }
 
 // Pause for a rewarded video -----------------------------------------------------------------------
 

@@ -40,6 +40,8 @@ public:
     void playPraise();
     /// Shows the next button growing in, then pulsing.
     void revealNextButton();
+    /// Sets the next button pulsing for ever: to 1.1 and back to 1.0, 0.3 s a step.
+    void pulseNextButton();
     /// Pauses the sounds for a rewarded video (only while one is loaded) and polls for its end.
     void bgPause();
     /// The poll: once the host says the video has closed, refreshes the flags and restores sound.
@@ -56,7 +58,7 @@ public:
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* nextButton = nullptr;
     engine::Sprite* captureButton = nullptr;
-    /// The photo capture and the photo popup (built in every scene; used where values.photo is set).
+    /// The photo capture and the photo popup (built where there is a photo button; used where values.photo is set).
     PhotoCapture photo{*this};
     std::vector<engine::ParticleSystem*> particles;
 

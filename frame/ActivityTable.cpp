@@ -65,7 +65,7 @@ const ActivitySceneValues gym{
     .band = BandPlacement::none,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
-    .particles = {},
+    .particles = {{"particles/explosion.plist", 5}, {"particles/tinyExp.plist", 6}},
 };
 
 const ActivitySceneValues hairSalon{

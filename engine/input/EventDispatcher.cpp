@@ -209,4 +209,39 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
     compact();
 }
 
+// Physics contacts -------------------------------------------------------------------------------
+
+bool EventDispatcher::deliverContact(const std::function<bool(PhysicsContactListener&)>& hear) {
+    std::vector<std::shared_ptr<EventListener>> ordered;
+    ++dispatchDepth_;
+    collect<PhysicsContactListener>(ordered);
+    bool accepted = true;
+    for (auto& entry : ordered) {
+        auto* listener = static_cast<PhysicsContactListener*>(entry.get());
+        if (listener->registered_ && !hear(*listener)) accepted = false;
+    }
+    --dispatchDepth_;
+    compact();
+    return accepted;
+}
+
+bool EventDispatcher::dispatchContactBegin(PhysicsContact& contact) {
+    return deliverContact([&contact](PhysicsContactListener& listener) {
+        return !listener.onContactBegin || listener.onContactBegin(contact);
+    });
+}
+
+bool EventDispatcher::dispatchContactPreSolve(PhysicsContact& contact) {
+    return deliverContact([&contact](PhysicsContactListener& listener) {
+        return !listener.onContactPreSolve || listener.onContactPreSolve(contact);
+    });
+}
+
+void EventDispatcher::dispatchContactPostSolve(PhysicsContact& contact) {
+    deliverContact([&contact](PhysicsContactListener& listener) {
+        if (listener.onContactPostSolve) listener.onContactPostSolve(contact);
+        return true;
+    });
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     void dispatchTouch(TouchPhase phase, int touchId, Vec2 location);
     void dispatchKey(KeyCode code, bool pressed);
     void dispatchAcceleration(const Acceleration& acceleration);
+    /// Asks every contact listener about bodies that start touching; false when any rejects.
+    bool dispatchContactBegin(PhysicsContact& contact);
+    /// Asks every contact listener about a touching contact before it is solved; false when any rejects.
+    bool dispatchContactPreSolve(PhysicsContact& contact);
+    /// Tells every contact listener that a contact was solved.
+    void dispatchContactPostSolve(PhysicsContact& contact);
 
     /// The scene whose nodes' listeners receive events; the director sets it.
     void setActiveScene(Node* scene) { activeScene_ = scene; }
@@ -55,6 +62,8 @@ private:
     ActiveTouch* findTouch(int touchId);
     ActiveTouch* startTouch(int touchId, Vec2 location);
     void deliverBegan(Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered);
+    /// Calls `hear` for each contact listener that may hear events now; true when all accept.
+    bool deliverContact(const std::function<bool(PhysicsContactListener&)>& hear);
     void deliverFollowUp(TouchPhase phase, Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered);
 
     std::vector<Registration> registrations_;

@@ -42,7 +42,7 @@ TEST(PhotoSessionTest, APhotoOfTheMakeUpReachesTheGalleryAsTheCaptureFileAndTheH
             R"({"t":5.100,"ev":"effect","file":"save.mp3","loop":false})",
             R"({"t":5.100,"ev":"anim","node":"snapShot","name":"snapOut","loop":false})",
             R"({"t":5.100,"ev":"send","text":"{\"calling_method_name\":\"savePhoto\"}"})",
-            R"({"t":5.100,"ev":"log","text":"host simulator: savePhoto: saved )" + galleryPhoto + R"("})",
+            R"({"t":5.100,"ev":"log","text":"host simulator: savePhoto: saved gallery/photo_0001.png"})",
             nodeLine("5.633", "home", true, homeAt, homeBox, homeWorld, "home.png"),
             R"({"t":5.667,"ev":"capture","file":"GalleryImageName.png","ok":true})",
             R"({"t":9.167,"ev":"store","key":"touchState","value":true})",

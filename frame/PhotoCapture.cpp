@@ -128,7 +128,7 @@ void PhotoCapture::openTouchLockAfter(float seconds) {
 // Popup buttons ------------------------------------------------------------------------------------
 
 bool PhotoCapture::popupTouchBegan(engine::Vec2 worldPoint) {
-    if (!scene_.values.photo) return false;
+    if (!scene_.values.photo || !popup) return false;
     if (saveButton->boxContainsWorldPoint(worldPoint)) {
         pressSave();
         return true;

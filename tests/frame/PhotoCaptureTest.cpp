@@ -245,7 +245,8 @@ TEST_F(PhotoCaptureTest, ASecondCaptureShowsTheSecondPicture) {
     scene->subject->setColour({255, 0, 0});
     tapDrawing(centreOf(scene->captureButton));
     runFramesDrawing(framesForSlide);
-    EXPECT_TRUE(engine::test::isNear(pixelAt(centreOf(scene->photo.picture)), engine::test::red, 8)) << pixelAt(centreOf(scene->photo.picture));
+    Pixel first = pixelAt(centreOf(scene->photo.picture));
+    EXPECT_TRUE(engine::test::isNear(first, engine::test::red, 8)) << first;
 
     runSecondsDrawing(3.5);
     tapDrawing(centreOf(scene->photo.crossButton));
@@ -253,7 +254,8 @@ TEST_F(PhotoCaptureTest, ASecondCaptureShowsTheSecondPicture) {
     scene->subject->setColour({0, 0, 255});
     tapDrawing(centreOf(scene->captureButton));
     runFramesDrawing(framesForSlide);
-    EXPECT_TRUE(engine::test::isNear(pixelAt(centreOf(scene->photo.picture)), engine::test::blue, 8)) << pixelAt(centreOf(scene->photo.picture));
+    Pixel second = pixelAt(centreOf(scene->photo.picture));
+    EXPECT_TRUE(engine::test::isNear(second, engine::test::blue, 8)) << second;
 }
 
 TEST_F(PhotoCaptureTest, ThePictureKeepsItsPlaceInThePopupOnALargerScreen) {
@@ -319,7 +321,8 @@ TEST_P(PopupButtonTest, SaveAndCrossBringTheButtonsBackAndSlideThePopupOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PopupButtonTest,
-    testing::Values(PopupButtonCase{"save", &PhotoCapture::saveButton, {savePhotoText}, {"save.mp3", "sounds/save.mp3"}, 1},
+    testing::Values(PopupButtonCase{"save", &PhotoCapture::saveButton, {savePhotoText},
+                                    {"save.mp3", "sounds/save.mp3"}, 1},
                     PopupButtonCase{"cross", &PhotoCapture::crossButton, {}, {}, 0}),
     [](const testing::TestParamInfo<PopupButtonCase>& info) { return std::string(info.param.name); });
 
@@ -386,8 +389,10 @@ TEST_P(PopupLeaveTest, PopupButtonsOfALeavingSceneLeaveAsTheirValuesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, PopupLeaveTest,
-    testing::Values(LeaveCase{"save", &PhotoCapture::saveButton, 1.0f, "GamePlaySceneSelection", {"sounds/selection.mp3"}},
-                    LeaveCase{"cross", &PhotoCapture::crossButton, 1.0f, "GamePlaySceneSelection", {"sounds/selection.mp3"}},
+    testing::Values(LeaveCase{"save", &PhotoCapture::saveButton, 1.0f, "GamePlaySceneSelection",
+                              {"sounds/selection.mp3"}},
+                    LeaveCase{"cross", &PhotoCapture::crossButton, 1.0f, "GamePlaySceneSelection",
+                              {"sounds/selection.mp3"}},
                     LeaveCase{"next", &PhotoCapture::nextButton, 0.0f, "GamePlaySceneTreatment",
                               {"sounds/selection.mp3", "save.mp3"}}),
     [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });

@@ -35,8 +35,8 @@ TEST(PhotoSessionTest, APhotoOfTheMakeUpReachesTheGalleryAsTheCaptureFileAndTheH
             R"({"t":1.533,"ev":"capture","file":"GalleryImageName.png","ok":true})",
             R"({"t":1.533,"ev":"anim","node":"snapShot","name":"snap","loop":false})",
             nodeLine("1.567", "home", false, homeAt, homeBox, homeWorld, "home.png"),
-            R"({"t":2.067,"ev":"node","name":"pic","visible":true,"opacity":255,"scale":[0.45,0.45],"pos":[260.0,205.0],)"
-            R"("box":[44.0,61.0,432.0,288.0],"world":[264.0,161.156,432.0,243.0],"picture":")" +
+            R"({"t":2.067,"ev":"node","name":"pic","visible":true,"opacity":255,"scale":[0.45,0.45],)"
+            R"("pos":[260.0,205.0],"box":[44.0,61.0,432.0,288.0],"world":[264.0,161.156,432.0,243.0],"picture":")" +
                 capture + R"(","frame":null})",
             R"({"t":5.033,"ev":"store","key":"touchState","value":true})",
             R"({"t":5.100,"ev":"effect","file":"save.mp3","loop":false})",

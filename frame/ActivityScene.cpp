@@ -8,6 +8,7 @@
 #include "effects/NodeEffects.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/files/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
@@ -28,10 +29,8 @@ constexpr engine::Vec2 bandAtTopEdge{0, 640};
 constexpr engine::Vec2 bandRaised{0, 960};
 constexpr int bandZOrder = 20;
 constexpr int buttonZOrder = 1;
-constexpr int photoPopupZOrder = 3;
 constexpr engine::Vec2 particleHome{480, 320};
 
-constexpr const char* photoLayout = "snapShot.csb";
 constexpr const char* loopedAnimation = "ani";
 
 constexpr float nextGrowSeconds = 0.4f;
@@ -77,7 +76,7 @@ bool ActivityScene::init() {
 
     buildButtons();
     // Only the scenes with a photo button have the photo popup.
-    if (values.capturePosition) buildPhotoPopup();
+    if (values.capturePosition) photo.build();
     buildScene();
     if (values.hasVideoLock) collectData();
     return true;
@@ -92,15 +91,6 @@ void ActivityScene::buildButtons() {
     if (!values.capturePosition) return;
     captureButton = engine::Sprite::make("capture.png");
     captureButton->setName("capture");
-}
-
-void ActivityScene::buildPhotoPopup() {
-    photoPopup = engine::loadLayout(photoLayout);
-    photoFrame = photoPopup->childByName("frame");
-    photoPicture = photoFrame->childByName("pic");
-    photoTimeline = engine::Timeline::make(photoLayout);
-    addChild(photoPopup, photoPopupZOrder);
-    photoTimeline->runOn(photoPopup);
 }
 
 // Entered ------------------------------------------------------------------------------------------
@@ -140,20 +130,28 @@ void ActivityScene::onEnterTransitionDidFinish() {
 bool ActivityScene::onTouchBegan(engine::Touch& touch) {
     if (!isSceneTouchEnable() || isBusy()) return false;
     engine::Vec2 point = convertTouchToNodeSpace(touch);
-    if (homeButton->boundingBox().containsPoint(point)) {
+    if (answersTouch(homeButton, point)) {
         leaveFor(values.home, false);
         return false;
     }
-    if (nextButton->boundingBox().containsPoint(point)) {
+    if (answersTouch(nextButton, point)) {
         pressNext();
         return false;
     }
-    if (values.offersPhoto && captureButton && captureButton->boundingBox().containsPoint(point)) {
+    if (values.photo && captureButton && answersTouch(captureButton, point)) {
         pressCapture();
         return false;
     }
+    if (photo.popupTouchBegan(touch.location())) return false;
     return sceneTouchBegan(touch, point);
 }
+
+// Hidden nodes can be hit: a button hidden for the photo answers no touch until it is back.
+bool ActivityScene::answersTouch(const engine::Sprite* button, engine::Vec2 point) const {
+    return !photo.keepsHidden(button) && button->boundingBox().containsPoint(point);
+}
+
+void ActivityScene::pressCapture() { photo.capture(); }
 
 bool ActivityScene::sceneTouchBegan(engine::Touch&, engine::Vec2) { return false; }
 
@@ -167,13 +165,19 @@ void ActivityScene::pressNext() { leaveFor(values.next, values.interstitialOnNex
 
 // Leaving ------------------------------------------------------------------------------------------
 
-void ActivityScene::leaveFor(Destination destination, bool requestInterstitial) {
+void ActivityScene::leaveFor(Destination destination, bool requestInterstitial, float delaySeconds) {
     engine::Director::instance().eventDispatcher().removeAllListeners();
     stopAllActions();
     stopAllEffect();
     playEffect(selectionSound, false);
     if (requestInterstitial) loadInterAd(this, nullptr);
-    runScene(makeDestinationScene(destination));
+    if (delaySeconds <= 0) {
+        runScene(makeDestinationScene(destination));
+        return;
+    }
+    runAction(engine::Sequence::make(engine::DelayTime::make(delaySeconds), engine::CallFunc::make([this, destination] {
+                                         runScene(makeDestinationScene(destination));
+                                     })));
 }
 
 // Praise and the next button -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frame/ActivitySceneValues.h"
+#include "frame/PhotoCapture.h"
 #include "screens/loadAd.h"
 
 namespace engine {
@@ -32,8 +33,9 @@ public:
     void onTouchCancelled(engine::Touch& touch) override;
 
     /// Leaves for `destination`: removes every listener of the engine, stops this scene's actions
-    /// and sound effects, plays the selection sound, requests an interstitial if asked, and fades.
-    void leaveFor(Destination destination, bool requestInterstitial);
+    /// and sound effects, plays the selection sound, requests an interstitial if asked, and fades,
+    /// at once or `delaySeconds` later.
+    void leaveFor(Destination destination, bool requestInterstitial, float delaySeconds = 0);
     /// Plays three random praise sounds at once.
     void playPraise();
     /// Shows the next button growing in, then pulsing.
@@ -46,6 +48,8 @@ public:
     void bgResume(float elapsedSeconds);
     /// Copies the rewarded-video flags from the store.
     virtual void collectData();
+    /// Stops the scene's touch particle effects (before a photo and when it is saved).
+    virtual void stopTouchEffects() {}
 
     const ActivitySceneValues& values;
     std::shared_ptr<engine::TouchListener> touchListener;
@@ -54,10 +58,8 @@ public:
     engine::Sprite* homeButton = nullptr;
     engine::Sprite* nextButton = nullptr;
     engine::Sprite* captureButton = nullptr;
-    engine::Node* photoPopup = nullptr;
-    engine::Node* photoFrame = nullptr;
-    engine::Node* photoPicture = nullptr;
-    std::shared_ptr<engine::Timeline> photoTimeline;
+    /// The photo capture and the photo popup (built where there is a photo button; used where values.photo is set).
+    PhotoCapture photo{*this};
     std::vector<engine::ParticleSystem*> particles;
 
     bool adLoaded = false;
@@ -76,13 +78,13 @@ protected:
     virtual bool isBusy() const { return false; }
     /// The next button was pressed.
     virtual void pressNext();
-    /// The photo button was pressed.
-    virtual void pressCapture() {}
+    /// The photo button was pressed: takes the photo.
+    virtual void pressCapture();
     /// The scene's own touch tests, after the frame's buttons; `point` is in the layer's space.
     virtual bool sceneTouchBegan(engine::Touch& touch, engine::Vec2 point);
 
 private:
     void buildButtons();
-    void buildPhotoPopup();
+    bool answersTouch(const engine::Sprite* button, engine::Vec2 point) const;
     void placeButton(engine::Sprite* button, engine::Vec2 position, ButtonStart start);
 };

@@ -6,6 +6,8 @@
 #include "engine/base/Geometry.h"
 #include "screens/Destinations.h"
 
+struct PhotoValues;
+
 /// How a button of an activity scene starts out when the scene is entered.
 enum class ButtonStart { shown, hidden, scaleZero };
 
@@ -29,8 +31,8 @@ struct ActivitySceneValues {
     /// Null when the scene has no photo button.
     std::optional<engine::Vec2> capturePosition;
     ButtonStart captureStart;
-    /// Whether the photo button takes photos (elsewhere it lies off screen and hidden).
-    bool offersPhoto;
+    /// How the photo button takes photos; null where it takes none (it lies off screen and hidden).
+    const PhotoValues* photo;
     engine::Vec2 nextPosition;
     ButtonStart nextStart;
     Destination next;

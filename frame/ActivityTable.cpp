@@ -1,6 +1,7 @@
 #include "frame/ActivityTable.h"
 
 #include "engine/base/Log.h"
+#include "frame/PhotoValues.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const ActivitySceneValues hub{
     .soundButtonPosition = Vec2{140, 60},
     .capturePosition = noPhotoPosition,
     .captureStart = ButtonStart::hidden,
-    .offersPhoto = false,
+    .photo = nullptr,
     .nextPosition = {340, 540},
     .nextStart = ButtonStart::hidden,
     .next = Destination::hub,
@@ -36,7 +37,7 @@ const ActivitySceneValues treatment{
     .soundButtonPosition = Vec2{140, 560},
     .capturePosition = noPhotoPosition,
     .captureStart = ButtonStart::hidden,
-    .offersPhoto = false,
+    .photo = nullptr,
     .nextPosition = {900, 560},
     .nextStart = ButtonStart::scaleZero,
     .next = Destination::gym,
@@ -57,7 +58,7 @@ const ActivitySceneValues gym{
     .soundButtonPosition = Vec2{140, 560},
     .capturePosition = std::nullopt,
     .captureStart = ButtonStart::hidden,
-    .offersPhoto = false,
+    .photo = nullptr,
     .nextPosition = {900, 560},
     .nextStart = ButtonStart::scaleZero,
     .next = Destination::hairSalon,
@@ -76,7 +77,7 @@ const ActivitySceneValues hairSalon{
     .soundButtonPosition = Vec2{140, 560},
     .capturePosition = noPhotoPosition,
     .captureStart = ButtonStart::hidden,
-    .offersPhoto = false,
+    .photo = nullptr,
     .nextPosition = {900, 560},
     .nextStart = ButtonStart::scaleZero,
     .next = Destination::makeUp,
@@ -88,6 +89,17 @@ const ActivitySceneValues hairSalon{
     .particles = {{"particles/explosion.plist"}, {"particles/tinyExp.plist"}, {"particles/moveParticle.plist"}},
 };
 
+const PhotoValues makeUpPhoto{
+    .captureSounds = {"sounds/camera.mp3", "sounds/while-capture.mp3"},
+    .hiddenForPicture = {.home = true, .capture = true, .next = true,
+                         .sceneNodes = {"buttonGrid", "grid", "btn0", "btn1", "btn2", "btn3", "btn4"}},
+    .shownAfterCapture = {.sceneNodes = {"buttonGrid", "btn0", "btn1", "btn2", "btn3", "btn4"}},
+    .shownByPopup = {.home = true, .capture = true, .next = true},
+    .saveSounds = {"save.mp3"},
+    .leaveAfterPopup = std::nullopt,
+    .popupNext = std::nullopt,
+};
+
 const ActivitySceneValues makeUp{
     .layoutFile = "makeUp.csb",
     .startSound = "start_3.mp3",
@@ -95,7 +107,7 @@ const ActivitySceneValues makeUp{
     .soundButtonPosition = Vec2{735, 550},
     .capturePosition = Vec2{815, 550},
     .captureStart = ButtonStart::shown,
-    .offersPhoto = true,
+    .photo = &makeUpPhoto,
     .nextPosition = {895, 550},
     .nextStart = ButtonStart::shown,
     .next = Destination::dressUp,
@@ -107,6 +119,18 @@ const ActivitySceneValues makeUp{
     .particles = {},
 };
 
+const PhotoValues dressUpPhoto{
+    .captureSounds = {"sounds/camera.mp3", "sounds/while-capture.mp3"},
+    .hiddenForPicture = {.home = true, .capture = true, .next = true,
+                         .sceneNodes = {"grid", "buttonGrid", "btn0", "btn1", "btn2", "btn3", "btn4"}},
+    .shownAfterCapture = {},
+    .shownByPopup = {.home = true, .capture = true, .next = true,
+                     .sceneNodes = {"buttonGrid", "btn0", "btn1", "btn2", "btn3", "btn4"}},
+    .saveSounds = {"save.mp3", "sounds/save.mp3"},
+    .leaveAfterPopup = std::nullopt,
+    .popupNext = std::nullopt,
+};
+
 const ActivitySceneValues dressUp{
     .layoutFile = "dressUp.csb",
     .startSound = "start_4.mp3",
@@ -114,7 +138,7 @@ const ActivitySceneValues dressUp{
     .soundButtonPosition = Vec2{600, 560},
     .capturePosition = Vec2{680, 560},
     .captureStart = ButtonStart::shown,
-    .offersPhoto = true,
+    .photo = &dressUpPhoto,
     .nextPosition = {760, 560},
     .nextStart = ButtonStart::shown,
     .next = Destination::stage,
@@ -126,6 +150,16 @@ const ActivitySceneValues dressUp{
     .particles = {},
 };
 
+const PhotoValues stagePhoto{
+    .captureSounds = {"sounds/camera.mp3", "sounds/completion.mp3", "sounds/while-capture.mp3"},
+    .hiddenForPicture = {.home = true, .capture = true, .next = true, .sceneNodes = {"danceBtn/replay", "stageBtn"}},
+    .shownAfterCapture = {},
+    .shownByPopup = {.home = true, .capture = true, .next = false, .sceneNodes = {"stageBtn", "danceBtn/replay"}},
+    .saveSounds = {},
+    .leaveAfterPopup = Destination::hub,
+    .popupNext = Destination::stage,
+};
+
 const ActivitySceneValues stage{
     .layoutFile = "dance.csb",
     .startSound = "start_5.mp3",
@@ -133,7 +167,7 @@ const ActivitySceneValues stage{
     .soundButtonPosition = std::nullopt,
     .capturePosition = Vec2{913, 439},
     .captureStart = ButtonStart::scaleZero,
-    .offersPhoto = true,
+    .photo = &stagePhoto,
     .nextPosition = {150, 400},
     .nextStart = ButtonStart::scaleZero,
     .next = Destination::stage,

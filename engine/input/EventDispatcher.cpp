@@ -56,6 +56,7 @@ void EventDispatcher::markRemoved(Registration& registration) {
     registration.removed = true;
     registration.listener->registered_ = false;
     listenersChanged_ = true;
+    removalsPending_ = true;
 }
 
 void EventDispatcher::removeListener(EventListener* listener) {
@@ -84,7 +85,8 @@ std::size_t EventDispatcher::listenerCount() const {
 
 // Runs only between events, so that no delivery holds a pointer to a listener released here.
 void EventDispatcher::compact() {
-    if (dispatchDepth_ > 0) return;
+    if (dispatchDepth_ > 0 || !removalsPending_) return;
+    removalsPending_ = false;
     for (ActiveTouch& active : touches_) {
         // A removed listener lets go of its touches: added again, it starts with none.
         std::erase_if(active.claimants, [](TouchListener* claimant) {
@@ -127,8 +129,8 @@ const EventDispatcher::Order& EventDispatcher::currentOrder(Order& nested) {
 
 void EventDispatcher::buildOrder(Order& order) {
     if (activeScene_) assignDrawingOrder(*activeScene_);
-    std::vector<EventListener*> sorted;
-    sorted.reserve(registrations_.size());
+    std::vector<EventListener*>& sorted = sortBuffer_;
+    sorted.clear();
     for (const Registration& registration : registrations_) {
         if (!registration.removed) sorted.push_back(registration.listener.get());
     }

@@ -73,6 +73,7 @@ private:
 
     std::vector<Registration> registrations_;
     std::uint64_t nextRegistration_ = 0;
+    bool removalsPending_ = false;
     int dispatchDepth_ = 0;
     Node* activeScene_ = nullptr;
     std::array<ActiveTouch, 10> touches_{};
@@ -82,6 +83,8 @@ private:
     Order order_;
     bool listenersChanged_ = true;
     std::uint64_t orderRevision_ = 0;
+    // Every listener, while an order is being built: kept to avoid allocating per build.
+    std::vector<EventListener*> sortBuffer_;
     // The claimants of a touch being delivered: handlers may change the touch's own list.
     std::array<std::vector<TouchListener*>, 4> claimantBuffers_;
 };

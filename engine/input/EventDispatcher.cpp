@@ -149,9 +149,13 @@ void EventDispatcher::buildOrder(Order& order) {
     order.key.clear();
     order.acceleration.clear();
     for (EventListener* listener : sorted) {
-        if (auto* touch = dynamic_cast<TouchListener*>(listener)) order.touch.push_back(touch);
-        if (auto* key = dynamic_cast<KeyListener*>(listener)) order.key.push_back(key);
-        if (auto* tilt = dynamic_cast<AccelerationListener*>(listener)) order.acceleration.push_back(tilt);
+        if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
+            order.touch.push_back(touch);
+        } else if (auto* key = dynamic_cast<KeyListener*>(listener)) {
+            order.key.push_back(key);
+        } else if (auto* tilt = dynamic_cast<AccelerationListener*>(listener)) {
+            order.acceleration.push_back(tilt);
+        }
     }
 }
 

@@ -1,20 +1,14 @@
 // Cost of the game's scene builds and of drawing a real scene, over the built data pack.
 #include <benchmark/benchmark.h>
 #include <SDL.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
-#include "app/GameScreens.h"
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
+#include "bench/LaunchedGame.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/HeadlessCanvas.h"
@@ -22,65 +16,19 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
-#include "engine/sound/SoundEngine.h"
-#include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
 
 namespace {
 
 using namespace engine;
+using bench::LaunchedGame;
+using bench::screenHeight;
+using bench::screenWidth;
 
 // The scene that costs the most to draw today (the main menu, after its intro), and how far into it
 // the drawn frame is taken (seconds of game time).
 constexpr const char* busiestScene = "MainMenu";
 constexpr double secondsIntoBusiestScene = 4;
-
-constexpr int screenWidth = 960;
-constexpr int screenHeight = 640;
-
-/// The game launched headless as the simulator launches it, silent, in a temporary writable folder.
-class LaunchedGame {
-public:
-    LaunchedGame() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrova-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) writableFolder_ = pattern;
-        setLogSink([](const std::string&) {});
-        fileUtils().setRoot(KESTROVA_ASSETS_DIR);
-        fileUtils().setWritablePath(writableFolder_);
-        Director::instance().setFrameSizeInPixels({screenWidth, screenHeight});
-        soundEngine().setBackend(nullptr);
-        registerGameScreens(screenDirectory());
-        application_ = makeGameApplication();
-        launched_ = application_->applicationDidFinishLaunching();
-    }
-    ~LaunchedGame() {
-        Director::instance().reset();
-        closeSettingsStore();
-        std::error_code ignored;
-        if (!writableFolder_.empty()) std::filesystem::remove_all(writableFolder_, ignored);
-    }
-    LaunchedGame(const LaunchedGame&) = delete;
-    LaunchedGame& operator=(const LaunchedGame&) = delete;
-
-    bool launched() const { return launched_; }
-
-    /// Makes the named screen the running scene at once, runs its first frame and then plays it for
-    /// some seconds of game time.
-    static bool show(const std::string& screenClass, double seconds) {
-        Scene* scene = screenDirectory().makeScreen(screenClass);
-        if (!scene) return false;
-        Director& director = Director::instance();
-        director.replaceScene(scene, 0);
-        int frames = static_cast<int>(seconds / director.animationInterval() + 0.5);
-        for (int frame = 0; frame <= frames; ++frame) director.stepFrame();
-        return true;
-    }
-
-private:
-    std::string writableFolder_;
-    std::unique_ptr<Application> application_;
-    bool launched_ = false;
-};
 
 int countNodes(const Node& node) {
     int count = 1;
@@ -226,7 +174,7 @@ void drawBaselineTurnedCopy(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    LaunchedGame game;
+    bench::LaunchedGame game;
     if (!game.launched()) {
         std::fprintf(stderr, "kestrova_game_bench: the game's launch failed\n");
         return 1;

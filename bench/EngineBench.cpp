@@ -71,54 +71,55 @@ struct TouchScene {
     long handlerCalls = 0;
 };
 
-void reportAllocations(benchmark::State& state, long allocationsBefore) {
+/// Over a scene of `state.range(0)` listeners: `prepare` once, then `event` once an iteration;
+/// reports the heap allocations per event.
+template <typename Prepare, typename Event>
+void measureTouchEvents(benchmark::State& state, Prepare prepare, Event event) {
+    TouchScene touchScene(static_cast<int>(state.range(0)));
+    prepare(touchScene);
+    long before = allocationsSoFar();
+    for (auto _ : state) event(touchScene);
     state.counters["allocations_per_event"] =
-        static_cast<double>(allocationsSoFar() - allocationsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(allocationsSoFar() - before) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(touchScene.handlerCalls);
 }
+
+void touch(TouchPhase phase, Vec2 location) { Director::instance().handleTouch(phase, touchId, location); }
 
 /// A claimed touch's move: it goes to its claimant only, whatever the number of listeners.
 void touchMoveThroughNodes(benchmark::State& state) {
-    TouchScene touchScene(static_cast<int>(state.range(0)));
-    Director& director = Director::instance();
-    director.handleTouch(TouchPhase::began, touchId, {100, 100});
-    director.handleTouch(TouchPhase::moved, touchId, {101, 100});  // warms the dispatcher's buffers
-    long before = allocationsSoFar();
     float x = 100;
-    for (auto _ : state) {
-        x = x > 900 ? 100 : x + 1;
-        director.handleTouch(TouchPhase::moved, touchId, {x, 100});
-    }
-    reportAllocations(state, before);
-    benchmark::DoNotOptimize(touchScene.handlerCalls);
+    measureTouchEvents(
+        state,
+        [](TouchScene&) {
+            touch(TouchPhase::began, {100, 100});
+            touch(TouchPhase::moved, {101, 100});  // warms the dispatcher's buffers
+        },
+        [&x](TouchScene&) {
+            x = x > 900 ? 100 : x + 1;
+            touch(TouchPhase::moved, {x, 100});
+        });
 }
 BENCHMARK(touchMoveThroughNodes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 /// A new touch asks every listener in priority order, from the kept order.
 void touchBeganThroughNodes(benchmark::State& state) {
-    TouchScene touchScene(static_cast<int>(state.range(0)));
-    Director& director = Director::instance();
-    director.handleTouch(TouchPhase::began, touchId, {100, 100});  // builds the kept order
-    long before = allocationsSoFar();
-    for (auto _ : state) director.handleTouch(TouchPhase::began, touchId, {100, 100});
-    reportAllocations(state, before);
-    benchmark::DoNotOptimize(touchScene.handlerCalls);
+    measureTouchEvents(
+        state, [](TouchScene&) { touch(TouchPhase::began, {100, 100}); },  // builds the kept order
+        [](TouchScene&) { touch(TouchPhase::began, {100, 100}); });
 }
 BENCHMARK(touchBeganThroughNodes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 /// The baseline of the two above: a new touch right after the tree changed, so that the order is
 /// collected, numbered and sorted again, as every touch event did before the order was kept.
 void touchBeganAfterTreeChange(benchmark::State& state) {
-    TouchScene touchScene(static_cast<int>(state.range(0)));
-    Director& director = Director::instance();
-    Node* shuffled = touchScene.nodes.front();
-    long before = allocationsSoFar();
     int zOrder = 0;
-    for (auto _ : state) {
-        shuffled->setLocalZOrder(++zOrder % 5);
-        director.handleTouch(TouchPhase::began, touchId, {100, 100});
-    }
-    reportAllocations(state, before);
-    benchmark::DoNotOptimize(touchScene.handlerCalls);
+    measureTouchEvents(
+        state, [](TouchScene&) {},
+        [&zOrder](TouchScene& touchScene) {
+            touchScene.nodes.front()->setLocalZOrder(++zOrder % 5);
+            touch(TouchPhase::began, {100, 100});
+        });
 }
 BENCHMARK(touchBeganAfterTreeChange)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
 

@@ -31,6 +31,7 @@ peak_memory() {
 full_pass() {
     "$sim" --script "$session" >"$work/trace.jsonl"
     game=$(last_game_time "$work/trace.jsonl")
+    echo "scenes visited: $(grep -c '"ev":"scene"' "$work/trace.jsonl"), script errors: $(grep -c '"ev":"error"' "$work/trace.jsonl" || true)"
     : >"$work/walls"
     for _ in $(seq "$runs"); do
         start=$(now)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/GameApplication.h"
 #include "desktop/DesktopUrlOpener.h"
@@ -26,6 +27,24 @@ constexpr int usualFramesPerSecond = 30;
 
 engine::Director& director() { return engine::Director::instance(); }
 
+std::unique_ptr<sim::ScriptRecorder> recorderOnto(std::ostream* output, const DesktopOptions& options,
+                                                 engine::Size screen) {
+    if (!output) return nullptr;
+    sim::RecordingSetup setup;
+    setup.seed = options.seed.value_or(0);
+    setup.screenWidth = static_cast<int>(screen.width);
+    setup.screenHeight = static_cast<int>(screen.height);
+    setup.host = options.host;
+    setup.startedOverSavedSettings = engine::hasSavedSettings();
+    if (setup.startedOverSavedSettings) {
+        std::fprintf(stderr,
+                     "kestrova: recording over the saved settings in %s; a replay starts without them and may "
+                     "differ (record with a new --writable folder for an exact replay)\n",
+                     options.writableFolder.c_str());
+    }
+    return std::make_unique<sim::ScriptRecorder>(*output, setup);
+}
+
 std::unique_ptr<sim::TraceWriter> traceOnto(std::FILE* output) {
     if (!output) return nullptr;
     return std::make_unique<sim::TraceWriter>(output, [] { return director().gameTime(); });
@@ -39,6 +58,7 @@ int framesPerSecond() {
 }  // namespace
 
 DesktopGame::EngineSetup::EngineSetup(const DesktopOptions& options, engine::Size outputPixels) {
+    if (options.seed) std::srand(*options.seed);
     engine::fileUtils().setRoot(options.assetsFolder);
     engine::fileUtils().setWritablePath(options.writableFolder);
     director().setFrameSizeInPixels(outputPixels);
@@ -55,9 +75,10 @@ DesktopGame::EngineSetup::~EngineSetup() {
 }
 
 DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput,
-                         std::istream* script)
-    : window_(window), engineSetup_(options, window.outputPixels()), trace_(traceOnto(traceOutput)),
-      recorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
+                         std::istream* script, std::ostream* recording)
+    : window_(window), engineSetup_(options, window.outputPixels()),
+      recorder_(recorderOnto(recording, options, window.outputPixels())), recordedScreen_(window.outputPixels()),
+      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
       host_(trace_.get(), options.host, engine::fileUtils().writablePath()), application_(makeGameApplication()) {
     // Installed after the trace recorder, whose own opener only traces.
     engine::setUrlOpener([trace = trace_.get()](const std::string& url) {
@@ -113,6 +134,7 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
         // Sleeps until the next frame is due, or until an event arrives (left in the queue).
         SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.millisecondsUntilNextFrame(SDL_GetTicks64())));
     }
+    if (recorder_) recorder_->finish();
     return exitStatus();
 }
 
@@ -126,6 +148,9 @@ bool DesktopGame::stepFrame() {
     if (script_ && !script_->playUntilNextFrame()) return false;
     host_.advance(director().animationInterval());
     director().stepFrame();
+    window_.completeCaptures();
+    // The frames the game ran, not those the clock asked for: a replay runs exactly these.
+    if (recorder_) recorder_->frameRan();
     refreshCards();
     return !director().hasEnded();
 }
@@ -203,6 +228,7 @@ void DesktopGame::handleKey(const SDL_Event& event) {
 }
 
 void DesktopGame::dispatch(const GameInput& input) {
+    record(input);
     if (input.kind == GameInput::Kind::key) {
         director().handleKey(input.key, input.pressed);
         return;
@@ -210,8 +236,23 @@ void DesktopGame::dispatch(const GameInput& input) {
     director().handleTouch(input.phase, InputTranslator::mouseTouchId, input.location);
 }
 
+// The game listens to the back key's release only, which is what `key back` plays.
+void DesktopGame::record(const GameInput& input) {
+    if (!recorder_) return;
+    if (input.kind == GameInput::Kind::touch) {
+        recorder_->touch(input.phase, input.location);
+    } else if (!input.pressed) {
+        recorder_->backKey();
+    }
+}
+
 void DesktopGame::followWindowSize() {
     engine::Size output = window_.outputPixels();
+    if (recorder_ && output != recordedScreen_ && !resizeReported_) {
+        std::fprintf(stderr, "kestrova: the window's size changed while recording; a replay keeps %gx%g\n",
+                     double(recordedScreen_.width), double(recordedScreen_.height));
+        resizeReported_ = true;
+    }
     director().setFrameSizeInPixels(output);
     input_.setSizes(window_.windowUnits(), output);
     redrawWanted_ = true;
@@ -221,12 +262,14 @@ void DesktopGame::enterBackground() {
     if (inBackground_) return;
     inBackground_ = true;
     if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
+    if (recorder_) recorder_->background();
     application_->applicationDidEnterBackground();
 }
 
 void DesktopGame::enterForeground() {
     if (!inBackground_) return;
     inBackground_ = false;
+    if (recorder_) recorder_->foreground();
     application_->applicationWillEnterForeground();
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <ostream>
 
 #include "sim/HostConnection.h"
 #include "desktop/DesktopOptions.h"
@@ -11,6 +12,7 @@
 #include "desktop/InputTranslator.h"
 #include "engine/platform/Application.h"
 #include "sim/ScriptPlayer.h"
+#include "sim/ScriptRecorder.h"
 #include "sim/TraceRecorder.h"
 #include "sim/TraceWriter.h"
 
@@ -27,7 +29,10 @@ public:
     /// Sets the engine up and wires everything to `window` (which must outlive this object).
     /// `traceOutput` (kept open by the caller) receives the trace, null for none; `script` (not
     /// owned) is played over the game, null for none; a script needs a trace for its answers.
-    DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput, std::istream* script);
+    /// `recording` (not owned, must outlive this object) receives what the player does as a
+    /// script, null for none; a recording needs `options.seed`.
+    DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput, std::istream* script,
+                std::ostream* recording);
     /// Ends the game and puts the engine back as a new process has it, the settings store closed.
     ~DesktopGame();
     /// Not copyable: observers are bound to this object.
@@ -63,6 +68,7 @@ private:
     void handleKey(const SDL_Event& event);
     void dispatch(const GameInput& input);
     void followWindowSize();
+    void record(const GameInput& input);
     void enterBackground();
     void enterForeground();
     void refreshCards();
@@ -71,8 +77,13 @@ private:
 
     GameWindow& window_;
     EngineSetup engineSetup_;
+    // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
+    std::unique_ptr<sim::ScriptRecorder> recorder_;
+    /// The screen size the recording names; a replay cannot follow a resize.
+    engine::Size recordedScreen_;
+    bool resizeReported_ = false;
     std::unique_ptr<sim::TraceWriter> trace_;
-    std::unique_ptr<sim::TraceRecorder> recorder_;
+    std::unique_ptr<sim::TraceRecorder> traceRecorder_;
     sim::HostConnection host_;
     HostCards cards_;
     InputTranslator input_;

@@ -1,6 +1,7 @@
 #include "desktop/DesktopOptions.h"
 
 #include <cstdlib>
+#include <random>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -31,6 +32,12 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
         options.traceFile = value;
     } else if (option == "--script") {
         options.scriptFile = value;
+    } else if (option == "--record") {
+        options.recordFile = value;
+    } else if (option == "--seed") {
+        std::optional<unsigned> seed = sim::readSeed(value);
+        if (!seed) return false;
+        options.seed = seed;
     } else if (option == "--host") {
         std::optional<sim::HostMode> host = sim::readHostMode(value);
         if (!host) return false;
@@ -42,7 +49,8 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
 }
 
 bool takesValue(std::string_view option) {
-    for (std::string_view known : {"--assets", "--writable", "--trace", "--script", "--window", "--host"}) {
+    for (std::string_view known :
+         {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"}) {
         if (option == known) return true;
     }
     return false;
@@ -84,6 +92,10 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
         if (!readValue(option, value, options)) return unusable("unusable value for " + option + ": " + value);
         writableGiven = writableGiven || option == "--writable";
     }
+    // A script's touches do not pass the mouse: a recording of them would miss them.
+    if (options.scriptFile && options.recordFile) return unusable("--record cannot be used with --script");
+    // A replay makes the same random choices only with the recorded run's seed.
+    if (options.recordFile && !options.seed) options.seed = std::random_device{}();
     if (!writableGiven) {
         std::optional<std::string> folder = defaultWritableFolder(folders);
         if (!folder) return unusable("no user data folder (neither XDG_DATA_HOME nor HOME is set); give --writable DIR");
@@ -96,12 +108,15 @@ UserFolders environmentFolders() { return {variable("XDG_DATA_HOME"), variable("
 
 std::string desktopUsageText() {
     return "usage: kestrova [--assets DIR] [--writable DIR] [--trace FILE] [--script FILE]\n"
-           "                [--window WxH] [--host sim|none]\n"
+           "                [--record FILE] [--seed N] [--window WxH] [--host sim|none]\n"
            "  --assets DIR    the data pack (default: the build's)\n"
            "  --writable DIR  the game's writable folder (default: $XDG_DATA_HOME/kestrova,\n"
            "                  else ~/.local/share/kestrova)\n"
            "  --trace FILE    write what the game does to FILE, one JSON object a line\n"
            "  --script FILE   play a script over the live game in real time; the program ends with it\n"
+           "  --record FILE   write what the player does as a script that kestrova-sim replays\n"
+           "  --seed N        seed the C library's random numbers with N (recording: chosen at\n"
+           "                  random and written into the recording when not given)\n"
            "  --window WxH    the window's size in pixels at start (default: 960x640)\n"
            "  --host sim|none let the simulated host answer (default), or nobody\n"
            "Mouse: a click or a drag is a touch. Escape or Backspace: the back key.\n";

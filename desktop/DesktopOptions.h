@@ -18,6 +18,11 @@ struct DesktopOptions {
     std::optional<std::string> traceFile;
     /// A script played over the live game in real time; the program ends with it.
     std::optional<std::string> scriptFile;
+    /// Where what the player does is written as a script for `kestrova-sim`; no recording when not given.
+    std::optional<std::string> recordFile;
+    /// The seed for `srand`; the C library's random numbers are left unseeded when not given. A
+    /// recording without one is given a random seed.
+    std::optional<unsigned> seed;
     /// The window's size at start (pixels).
     int windowWidth = 960;
     /// The window's size at start (pixels).

@@ -56,8 +56,9 @@ void GameWindow::drawFrame(const HostCards& cards) {
 void GameWindow::present(const HostCards& cards) {
     drawFrame(cards);
     SDL_RenderPresent(renderer_);
-    sceneRenderer_->completePendingCaptures();
 }
+
+void GameWindow::completeCaptures() { sceneRenderer_->completePendingCaptures(); }
 
 bool GameWindow::saveScreenshot(const std::string& path, const HostCards& cards) {
     // Read back before presenting: after a present the renderer's buffer is undefined.

@@ -35,9 +35,11 @@ public:
     /// The renderer's output size (pixels): the device size the game is stretched onto.
     engine::Size outputPixels() const;
 
-    /// Draws the scene and `cards`, shows the frame, then completes the game's pending screen
-    /// captures (the scene alone, without the host's cards).
+    /// Draws the scene and `cards` and shows the frame.
     void present(const HostCards& cards);
+    /// Completes the game's pending screen captures (the scene alone, without the host's cards);
+    /// called after each frame, as the simulator does, so that a capture ends at the same frame.
+    void completeCaptures();
     /// Draws the scene and `cards` as the window shows them and writes that as a PNG file; false
     /// when it cannot be written.
     bool saveScreenshot(const std::string& path, const HostCards& cards);

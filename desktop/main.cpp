@@ -74,6 +74,7 @@ bool startVideo() {
 /// The files a run reads and writes, open for its whole life.
 struct RunFiles {
     std::ifstream script;
+    std::ofstream recording;
     std::FILE* trace = nullptr;
     bool ownsTrace = false;
 
@@ -108,6 +109,13 @@ bool openOutputs(const desktop::DesktopOptions& options, RunFiles& files) {
         std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
         return false;
     }
+    if (options.recordFile) {
+        files.recording.open(*options.recordFile);
+        if (!files.recording) {
+            std::fprintf(stderr, "kestrova: cannot write the recording %s\n", options.recordFile->c_str());
+            return false;
+        }
+    }
     if (!options.traceFile) return true;
     files.trace = std::fopen(options.traceFile->c_str(), "w");
     if (!files.trace) {
@@ -126,7 +134,8 @@ int play(const desktop::DesktopOptions& options, RunFiles& files) {
         std::fprintf(stderr, "kestrova: %s\n", problem.c_str());
         return exitNoWindow;
     }
-    desktop::DesktopGame game(*window, options, files.trace, options.scriptFile ? &files.script : nullptr);
+    desktop::DesktopGame game(*window, options, files.trace, options.scriptFile ? &files.script : nullptr,
+                              options.recordFile ? &files.recording : nullptr);
     return game.run([] { return stopSignal != 0; });
 }
 

@@ -76,7 +76,8 @@ bool ActivityScene::init() {
     if (layoutTimeline->hasAnimation(loopedAnimation)) layoutTimeline->play(loopedAnimation, true);
 
     buildButtons();
-    buildPhotoPopup();
+    // Only the scenes with a photo button have the photo popup.
+    if (values.capturePosition) buildPhotoPopup();
     buildScene();
     if (values.hasVideoLock) collectData();
     return true;
@@ -186,8 +187,10 @@ void ActivityScene::playPraise() {
 void ActivityScene::revealNextButton() {
     nextButton->setVisible(true);
     nextButton->runAction(engine::easeCubicIn(engine::ScaleTo::make(nextGrowSeconds, 1.0f)));
-    effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale);
+    pulseNextButton();
 }
+
+void ActivityScene::pulseNextButton() { effects::scaleUpDown(nextButton, pulseSeconds, pulseLargeScale, pulseRestScale); }
 
 // Pause for a rewarded video -----------------------------------------------------------------------
 

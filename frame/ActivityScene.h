@@ -38,6 +38,8 @@ public:
     void playPraise();
     /// Shows the next button growing in, then pulsing.
     void revealNextButton();
+    /// Sets the next button pulsing for ever: to 1.1 and back to 1.0, 0.3 s a step.
+    void pulseNextButton();
     /// Pauses the sounds for a rewarded video (only while one is loaded) and polls for its end.
     void bgPause();
     /// The poll: once the host says the video has closed, refreshes the flags and restores sound.

@@ -45,7 +45,9 @@ const ActivitySceneValues treatment{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = true,
     .hasVideoLock = true,
-    .particles = {},
+    .particles = {{"particles/click.plist"}, {"particles/littleExp.plist"}, {"particles/moveParticle.plist"},
+                  {"particles/endScene.plist"}, {"particles/scenEndMini.plist"}, {"particles/confetti_0.plist"},
+                  {"particles/confetti_1.plist"}},
 };
 
 const ActivitySceneValues gym{
@@ -64,7 +66,7 @@ const ActivitySceneValues gym{
     .band = BandPlacement::none,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
-    .particles = {},
+    .particles = {{"particles/explosion.plist", 5}, {"particles/tinyExp.plist", 6}},
 };
 
 const ActivitySceneValues hairSalon{

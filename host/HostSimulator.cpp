@@ -49,6 +49,12 @@ std::string nameOfMessage(const std::string& text) {
     return std::string(json_string_value(name), json_string_length(name));
 }
 
+// A photo's path below the writable folder, for the log: traces of runs in different folders (a
+// recording and its replay, two temporary folders) then compare equal.
+std::string galleryEntry(const std::filesystem::path& photo) {
+    return (std::filesystem::path(galleryFolderName) / photo.filename()).string();
+}
+
 std::filesystem::path freePhotoPath(const std::filesystem::path& gallery) {
     std::error_code error;
     for (int number = 1;; ++number) {
@@ -171,18 +177,19 @@ void HostSimulator::savePhoto() {
     std::filesystem::path capture = folder / captureFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(capture, error)) {
-        engine::log("host simulator: savePhoto: no capture file %s", capture.c_str());
+        engine::log("host simulator: savePhoto: no capture file %s", captureFileName);
         return;
     }
     std::filesystem::path gallery = folder / galleryFolderName;
     std::filesystem::create_directories(gallery, error);
     std::filesystem::path photo = freePhotoPath(gallery);
     if (!std::filesystem::copy_file(capture, photo, error)) {
-        engine::log("host simulator: savePhoto: %s not copied: %s", photo.c_str(), error.message().c_str());
+        engine::log("host simulator: savePhoto: %s not copied: %s", galleryEntry(photo).c_str(),
+                    error.message().c_str());
         return;
     }
     lastSavedPhotoPath_ = photo.string();
-    engine::log("host simulator: savePhoto: saved %s", lastSavedPhotoPath_.c_str());
+    engine::log("host simulator: savePhoto: saved %s", galleryEntry(photo).c_str());
 }
 
 }  // namespace host

@@ -36,7 +36,7 @@ bool readValue(std::string_view option, const std::string& value, RunOptions& op
     } else if (option == "--writable") {
         options.writableFolder = value;
     } else if (option == "--seed") {
-        std::optional<unsigned> seed = wholeNumber<unsigned>(value);
+        std::optional<unsigned> seed = readSeed(value);
         if (!seed) return false;
         options.seed = seed;
     } else if (option == "--host") {
@@ -63,6 +63,8 @@ std::optional<HostMode> readHostMode(std::string_view text) {
     if (text == "none") return HostMode::none;
     return std::nullopt;
 }
+
+std::optional<unsigned> readSeed(std::string_view text) { return wholeNumber<unsigned>(text); }
 
 std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide) {
     std::size_t cross = text.find('x');

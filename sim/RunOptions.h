@@ -49,6 +49,9 @@ inline constexpr int maximumScreenSide = 8192;
 /// The host mode written "sim" or "none"; nothing for anything else.
 std::optional<HostMode> readHostMode(std::string_view text);
 
+/// A seed for `srand` written as a whole number from 0 to 4294967295; nothing when unusable.
+std::optional<unsigned> readSeed(std::string_view text);
+
 /// A pixel size written "WxH" with both sides from 1 to `maximumSide`; nothing when unusable.
 std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide);
 

@@ -51,6 +51,11 @@ struct Rect {
         return !isEmpty() && point.x >= minX() && point.x <= maxX() && point.y >= minY() &&
                point.y <= maxY();
     }
+    /// Whether two rectangles share area or an edge; an empty one meets nothing.
+    constexpr bool intersectsRect(const Rect& other) const {
+        return !isEmpty() && !other.isEmpty() && minX() <= other.maxX() && other.minX() <= maxX() &&
+               minY() <= other.maxY() && other.minY() <= maxY();
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -148,6 +148,7 @@ void EventDispatcher::buildOrder(Order& order) {
     order.touch.clear();
     order.key.clear();
     order.acceleration.clear();
+    order.contact.clear();
     for (EventListener* listener : sorted) {
         if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
             order.touch.push_back(touch);
@@ -155,6 +156,8 @@ void EventDispatcher::buildOrder(Order& order) {
             order.key.push_back(key);
         } else if (auto* tilt = dynamic_cast<AccelerationListener*>(listener)) {
             order.acceleration.push_back(tilt);
+        } else if (auto* contact = dynamic_cast<PhysicsContactListener*>(listener)) {
+            order.contact.push_back(contact);
         }
     }
 }
@@ -265,6 +268,40 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
     }
     --dispatchDepth_;
     compact();
+}
+
+// Physics contacts -------------------------------------------------------------------------------
+
+bool EventDispatcher::deliverContact(const std::function<bool(PhysicsContactListener&)>& hear) {
+    Order nested;
+    const Order& order = currentOrder(nested);
+    ++dispatchDepth_;
+    bool accepted = true;
+    for (PhysicsContactListener* listener : order.contact) {
+        if (listener->registered_ && hears(*listener, listener->node_) && !hear(*listener)) accepted = false;
+    }
+    --dispatchDepth_;
+    compact();
+    return accepted;
+}
+
+bool EventDispatcher::dispatchContactBegin(PhysicsContact& contact) {
+    return deliverContact([&contact](PhysicsContactListener& listener) {
+        return !listener.onContactBegin || listener.onContactBegin(contact);
+    });
+}
+
+bool EventDispatcher::dispatchContactPreSolve(PhysicsContact& contact) {
+    return deliverContact([&contact](PhysicsContactListener& listener) {
+        return !listener.onContactPreSolve || listener.onContactPreSolve(contact);
+    });
+}
+
+void EventDispatcher::dispatchContactPostSolve(PhysicsContact& contact) {
+    deliverContact([&contact](PhysicsContactListener& listener) {
+        if (listener.onContactPostSolve) listener.onContactPostSolve(contact);
+        return true;
+    });
 }
 
 }  // namespace engine

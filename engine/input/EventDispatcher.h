@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     void dispatchTouch(TouchPhase phase, int touchId, Vec2 location);
     void dispatchKey(KeyCode code, bool pressed);
     void dispatchAcceleration(const Acceleration& acceleration);
+    /// Asks every contact listener about bodies that start touching; false when any rejects.
+    bool dispatchContactBegin(PhysicsContact& contact);
+    /// Asks every contact listener about a touching contact before it is solved; false when any rejects.
+    bool dispatchContactPreSolve(PhysicsContact& contact);
+    /// Tells every contact listener that a contact was solved.
+    void dispatchContactPostSolve(PhysicsContact& contact);
 
     /// The scene whose nodes' listeners receive events; the director sets it.
     void setActiveScene(Node* scene);
@@ -50,6 +57,7 @@ private:
         std::vector<TouchListener*> touch;
         std::vector<KeyListener*> key;
         std::vector<AccelerationListener*> acceleration;
+        std::vector<PhysicsContactListener*> contact;
     };
     struct ActiveTouch {
         int id = 0;
@@ -70,6 +78,8 @@ private:
     ActiveTouch* startTouch(int touchId, Vec2 location);
     void deliverBegan(Touch& touch, ActiveTouch& active);
     void deliverFollowUp(TouchPhase phase, Touch& touch, ActiveTouch& active);
+    /// Calls `hear` for each contact listener that may hear events now; true when all accept.
+    bool deliverContact(const std::function<bool(PhysicsContactListener&)>& hear);
 
     std::vector<Registration> registrations_;
     std::uint64_t nextRegistration_ = 0;

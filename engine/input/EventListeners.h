@@ -9,6 +9,7 @@
 namespace engine {
 
 class Node;
+class PhysicsBody;
 
 /// Key codes the game listens for; the phone's back key arrives as `back`.
 enum class KeyCode : int {
@@ -86,6 +87,24 @@ public:
     static std::shared_ptr<AccelerationListener> make() { return std::make_shared<AccelerationListener>(); }
 
     std::function<void(const Acceleration&)> onAcceleration;
+};
+
+/// Two bodies of a physics world whose shapes touch.
+struct PhysicsContact {
+    PhysicsBody* bodyA = nullptr;
+    PhysicsBody* bodyB = nullptr;
+};
+
+/// Hears the contacts of physics worlds. A contact that `onContactBegin` rejects (returns false
+/// for) is ignored until the bodies part; one that `onContactPreSolve` rejects is ignored for this
+/// step; accepted contacts are solved and then told to `onContactPostSolve`.
+class PhysicsContactListener : public EventListener {
+public:
+    static std::shared_ptr<PhysicsContactListener> make() { return std::make_shared<PhysicsContactListener>(); }
+
+    std::function<bool(PhysicsContact&)> onContactBegin;
+    std::function<bool(PhysicsContact&)> onContactPreSolve;
+    std::function<void(PhysicsContact&)> onContactPostSolve;
 };
 
 }  // namespace engine

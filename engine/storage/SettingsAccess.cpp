@@ -1,7 +1,9 @@
 #include "engine/storage/SettingsAccess.h"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "engine/files/FileUtils.h"
 
@@ -19,6 +21,11 @@ SettingsStore& settingsStore() {
     std::lock_guard lock(holderMutex);
     if (!openStore) openStore = std::make_unique<SettingsStore>(fileUtils().writablePath() + storeFileName);
     return *openStore;
+}
+
+bool hasSavedSettings() {
+    std::error_code error;
+    return std::filesystem::exists(fileUtils().writablePath() + storeFileName, error);
 }
 
 void closeSettingsStore() {

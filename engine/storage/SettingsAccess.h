@@ -10,6 +10,9 @@ namespace engine {
 /// Safe to call from any thread.
 SettingsStore& settingsStore();
 
+/// Whether the writable folder holds a settings store already: the game has run there before.
+bool hasSavedSettings();
+
 /// Closes the process's store (a relaunch, in tests); the next use opens it again.
 void closeSettingsStore();
 

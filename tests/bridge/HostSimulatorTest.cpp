@@ -186,7 +186,8 @@ TEST_F(HostSimulatorTest, SavePhotoCopiesTheCaptureUnderANewNumberEachTime) {
     EXPECT_EQ(second, writable() / "gallery" / "photo_0002.png");
     EXPECT_EQ(engine::FileUtils::readFile(first), "first picture");
     EXPECT_EQ(engine::FileUtils::readFile(second), "second picture");
-    EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: saved " + second.string());
+    // Without the writable folder, which differs from run to run.
+    EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: saved gallery/photo_0002.png");
 }
 
 TEST_F(HostSimulatorTest, SavePhotoKeepsPhotosOfAnEarlierRun) {
@@ -202,8 +203,7 @@ TEST_F(HostSimulatorTest, SavePhotoWithoutACaptureFileLogsAndCopiesNothing) {
     send("savePhoto");
     EXPECT_EQ(host_->lastSavedPhotoPath(), "");
     EXPECT_FALSE(std::filesystem::exists(writable() / "gallery"));
-    EXPECT_EQ(logLines_.back(),
-              "host simulator: savePhoto: no capture file " + (writable() / "GalleryImageName.png").string());
+    EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: no capture file GalleryImageName.png");
 }
 
 TEST_F(HostSimulatorTest, UnknownOrUnreadableMessagesAreLoggedAndIgnored) {

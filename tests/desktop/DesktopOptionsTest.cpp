@@ -20,6 +20,8 @@ TEST(DesktopOptions, WithoutArgumentsUseThePackOfTheBuildAndTheUsersDataFolder) 
     EXPECT_EQ(reading.options->writableFolder, "/home/ada/.local/share/kestrova");
     EXPECT_FALSE(reading.options->traceFile);
     EXPECT_FALSE(reading.options->scriptFile);
+    EXPECT_FALSE(reading.options->recordFile);
+    EXPECT_FALSE(reading.options->seed);
     EXPECT_EQ(reading.options->windowWidth, 960);
     EXPECT_EQ(reading.options->windowHeight, 640);
     EXPECT_EQ(reading.options->host, sim::HostMode::simulated);
@@ -36,6 +38,19 @@ TEST(DesktopOptions, EveryOptionIsTakenWithItsValue) {
     EXPECT_EQ(reading.options->windowWidth, 1280);
     EXPECT_EQ(reading.options->windowHeight, 720);
     EXPECT_EQ(reading.options->host, sim::HostMode::none);
+}
+
+TEST(DesktopOptions, ARecordingTakesItsFileAndSeed) {
+    DesktopOptionsReading reading = read({"--record", "bug.script", "--seed", "4294967295"});
+    ASSERT_TRUE(reading.options) << reading.problem;
+    EXPECT_EQ(reading.options->recordFile, "bug.script");
+    EXPECT_EQ(reading.options->seed, 4294967295u);
+}
+
+TEST(DesktopOptions, ARecordingWithoutASeedIsGivenOne) {
+    DesktopOptionsReading reading = read({"--record", "bug.script"});
+    ASSERT_TRUE(reading.options) << reading.problem;
+    EXPECT_TRUE(reading.options->seed);
 }
 
 TEST(DesktopOptions, HelpIsRecognisedWhereverItStands) {
@@ -64,6 +79,9 @@ TEST(DesktopOptions, UnusableArgumentsAreRefusedWithTheReason) {
         {{"--window", " 960x640"}, "unusable value for --window:  960x640"},
         {{"--host", "phone"}, "unusable value for --host: phone"},
         {{"--assets", ""}, "unusable value for --assets: "},
+        {{"--seed", "-1"}, "unusable value for --seed: -1"},
+        {{"--seed", "4294967296"}, "unusable value for --seed: 4294967296"},
+        {{"--record", "r.script", "--script", "s.script"}, "--record cannot be used with --script"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.front());

@@ -4,26 +4,9 @@
 # ends the game with SIGTERM and checks that it closed cleanly.
 # Usage: click_play.sh KESTROVA
 set -euo pipefail
-skipped=77
-
-if [[ ${1:-} != --inside ]]; then
-  for tool in xvfb-run xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIP: $tool is missing (Debian packages xvfb, xdotool)"
-      exit "$skipped"
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/under_xvfb.sh" "$@"
 kestrova=$2
 
-work=$(mktemp -d)
-game=
-cleanup() {
-  [[ -n $game ]] && kill "$game" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 trace=$work/trace.jsonl
 fail() {
   echo "FAIL: $*" >&2

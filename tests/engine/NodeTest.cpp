@@ -57,6 +57,26 @@ TEST_F(NodeTest, NodeAtScaleZeroCannotBeHitButAHiddenOneCan) {
     EXPECT_FALSE(button->boundingBox().containsPoint({900, 560}));
 }
 
+TEST(RectTest, IntersectionCountsSharedAreaAndEdgesButNeverAnEmptyRectangle) {
+    const Rect zone{100, 100, 200, 100};
+    struct Case {
+        Rect other;
+        bool meets;
+    };
+    const Case cases[] = {
+        {{150, 120, 20, 20}, true},   // inside
+        {{50, 50, 60, 60}, true},     // overlapping a corner
+        {{300, 120, 40, 40}, true},   // touching the right edge
+        {{301, 120, 40, 40}, false},  // just right of it
+        {{150, 201, 20, 20}, false},  // just above
+        {{150, 120, 0, 20}, false},   // empty, though inside
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(zone.intersectsRect(test.other), test.meets) << test.other.minX() << ", " << test.other.minY();
+        EXPECT_EQ(test.other.intersectsRect(zone), test.meets) << test.other.minX() << ", " << test.other.minY();
+    }
+}
+
 TEST_F(NodeTest, PointsConvertBetweenWorldAndNestedNodeSpaces) {
     Scene* scene = runScene();
     Node* panel = addNode(scene, "panel");

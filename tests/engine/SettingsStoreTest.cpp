@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/storage/SettingsAccess.h"
 #include "tests/engine/TemporaryFolder.h"
 
 namespace engine {
@@ -404,6 +406,16 @@ TEST_F(SettingsStoreTest, FileRemovedWhileOpenIsWrittenAgainWithEveryValue) {
     EXPECT_EQ(reopened.getInt("level"), 2);
     EXPECT_EQ(reopened.getString("name"), "Mia");
     EXPECT_TRUE(reopened.getBool("touchState"));
+}
+
+TEST(SettingsAccess, SavedSettingsAreAStoreThatAnEarlierRunLeftInTheWritableFolder) {
+    test::TemporaryFolder folder;
+    fileUtils().setWritablePath(folder.path().string());
+    EXPECT_FALSE(hasSavedSettings());
+    settingsStore().setBool("firstLoad", false);
+    closeSettingsStore();
+    EXPECT_TRUE(hasSavedSettings());
+    fileUtils().setWritablePath("");
 }
 
 }  // namespace

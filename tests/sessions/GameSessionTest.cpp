@@ -80,6 +80,19 @@ const Session sessions[] = {
          R"({"t":6.633,"ev":"anim","node":"exitMenu","name":"exitIn","loop":false})",
          R"({"t":7.133,"ev":"exit","status":0})",
      }},
+    {"recordedHubAndBack",
+     "recorded_hub_and_back.script",
+     {"--seed", "2404148559", "--screen", "960x640", "--host", "sim"},
+     {
+         R"({"t":7.000,"ev":"scene","class":"MainMenu"})",
+         R"({"t":8.167,"ev":"send","text":"{\"calling_method_name\":\"requestAdMobInterstitial\"}"})",
+         R"({"t":8.167,"ev":"scene","class":"GamePlaySceneSelection"})",
+         R"({"t":11.333,"ev":"store","key":"level","value":0})",
+         R"({"t":11.333,"ev":"scene","class":"GamePlaySceneTreatment"})",
+         R"({"t":12.633,"ev":"effect","file":"sounds/selection.mp3","loop":false})",
+         R"({"t":12.633,"ev":"scene","class":"GamePlaySceneSelection"})",
+         R"({"t":12.733,"ev":"running","class":"GamePlaySceneSelection"})",
+     }},
 };
 
 class GameSessionTest : public testing::TestWithParam<Session> {};

@@ -1,4 +1,4 @@
-// Cost of the game's scene builds and of drawing a real scene, over the built data pack.
+// Cost of a scene change to every screen and of drawing the busiest scene, over the data pack.
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::LaunchedGame game;
     if (!game.launched()) {
-        std::fprintf(stderr, "kestrova_game_bench: the game's launch failed\n");
+        std::fprintf(stderr, "kestrova_scene_bench: the game's launch failed\n");
         return 1;
     }
     // Every registered screen class, so that a new screen is measured as soon as it is registered.

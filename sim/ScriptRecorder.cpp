@@ -1,0 +1,85 @@
+#include "sim/ScriptRecorder.h"
+
+#include <charconv>
+#include <string>
+
+namespace sim {
+namespace {
+
+const char* touchCommand(engine::TouchPhase phase) {
+    switch (phase) {
+        case engine::TouchPhase::began:
+            return "down";
+        case engine::TouchPhase::moved:
+            return "move";
+        case engine::TouchPhase::ended:
+            return "up";
+        case engine::TouchPhase::cancelled:
+            return "cancel";
+    }
+    return "cancel";
+}
+
+// The shortest text that reads back as the same float: a replay touches the very same point.
+std::string coordinate(float value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : "0";
+}
+
+const char* hostModeName(HostMode mode) { return mode == HostMode::none ? "none" : "sim"; }
+
+}  // namespace
+
+std::string replayArguments(const RecordingSetup& setup) {
+    return "--seed " + std::to_string(setup.seed) + " --screen " + std::to_string(setup.screenWidth) + "x" +
+           std::to_string(setup.screenHeight) + " --host " + hostModeName(setup.host);
+}
+
+ScriptRecorder::ScriptRecorder(std::ostream& output, const RecordingSetup& setup) : output_(output) {
+    writeLine("# Recorded by kestrova. Replay: kestrova-sim " + replayArguments(setup) + " --script FILE");
+    writeLine("# seed " + std::to_string(setup.seed));
+    writeLine("# screen " + std::to_string(setup.screenWidth) + "x" + std::to_string(setup.screenHeight));
+    writeLine(std::string("# host ") + hostModeName(setup.host));
+    if (setup.startedOverSavedSettings) {
+        writeLine("# The run started over saved settings; a replay in a new writable folder may differ.");
+    }
+}
+
+ScriptRecorder::~ScriptRecorder() { finish(); }
+
+void ScriptRecorder::frameRan() {
+    if (++framesOwed_ == framesPerLineAtMost) writeFramesOwed();
+}
+
+void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 location) {
+    writeFramesOwed();
+    writeLine(std::string(touchCommand(phase)) + " " + coordinate(location.x) + " " + coordinate(location.y));
+}
+
+void ScriptRecorder::backKey() {
+    writeFramesOwed();
+    writeLine("key back");
+}
+
+void ScriptRecorder::background() {
+    writeFramesOwed();
+    writeLine("background");
+}
+
+void ScriptRecorder::foreground() {
+    writeFramesOwed();
+    writeLine("foreground");
+}
+
+void ScriptRecorder::finish() { writeFramesOwed(); }
+
+void ScriptRecorder::writeFramesOwed() {
+    if (framesOwed_ == 0) return;
+    writeLine("frames " + std::to_string(framesOwed_));
+    framesOwed_ = 0;
+}
+
+void ScriptRecorder::writeLine(const std::string& line) { output_ << line << '\n' << std::flush; }
+
+}  // namespace sim

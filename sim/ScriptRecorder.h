@@ -1,0 +1,69 @@
+#pragma once
+
+#include <ostream>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/EventDispatcher.h"
+#include "sim/HostConnection.h"
+
+namespace sim {
+
+/// The options a replay needs to make the same choices as the recorded run.
+struct RecordingSetup {
+    /// The seed the run gave `srand`.
+    unsigned seed = 0;
+    /// The device's size (pixels).
+    int screenWidth = 960;
+    /// The device's size (pixels).
+    int screenHeight = 640;
+    /// Who answered the game's host messages.
+    HostMode host = HostMode::simulated;
+    /// Whether the run started over the saved settings of an earlier one, which a replay in a new
+    /// writable folder does not have.
+    bool startedOverSavedSettings = false;
+};
+
+/// Writes what a person does to the game as a script that `kestrova-sim` replays: the setup as
+/// comment lines at the top, then each touch, back key and change of foreground at the frame it
+/// happened, with `frames N` lines for the frames the game ran between them. Each line is flushed
+/// at once, so a run that ends in a crash leaves its recording up to within a second of the crash.
+class ScriptRecorder {
+public:
+    /// Writes the setup's comment lines to `output` (not owned; must outlive the recorder).
+    ScriptRecorder(std::ostream& output, const RecordingSetup& setup);
+    /// Writes the frames run since the last line.
+    ~ScriptRecorder();
+    /// Not copyable: two copies would write the same frames twice.
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    /// Not copyable: two copies would write the same frames twice.
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    /// The game has run one frame.
+    void frameRan();
+    /// A touch reached the game at `location` (design points).
+    void touch(engine::TouchPhase phase, engine::Vec2 location);
+    /// The back key was released.
+    void backKey();
+    /// The app left the foreground.
+    void background();
+    /// The app returned to the foreground.
+    void foreground();
+    /// Writes the frames run since the last line (the end of the recording).
+    void finish();
+
+    /// The most frames one `frames` line holds: a second of game time at 30 frames a second.
+    static constexpr long framesPerLineAtMost = 30;
+
+private:
+    void writeLine(const std::string& line);
+    void writeFramesOwed();
+
+    std::ostream& output_;
+    long framesOwed_ = 0;
+};
+
+/// The arguments of `kestrova-sim` that replay a run made with `setup`, as "--seed N --screen WxH
+/// --host sim|none".
+std::string replayArguments(const RecordingSetup& setup);
+
+}  // namespace sim

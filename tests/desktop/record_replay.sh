@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Records a session played with real X input (xdotool) in the desktop game under a virtual X server,
+# replays the recording in kestrova-sim with the options written at its top and checks that both
+# traces are the same, line for line.
+#   activity: Play, the interstitial's close button, a stall, an activity of the hub, a drag in it,
+#             home.
+#   focus:    a press held while the window loses the focus, the focus regained, the back key.
+# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus
+set -euo pipefail
+source "$(dirname "$0")/under_xvfb.sh" "$@"
+kestrova=$2
+simulator=$3
+scenario=$4
+
+played=$work/played.jsonl
+recording=$work/session.script
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- recording" >&2
+  grep -v '^frames' "$recording" >&2 || true
+  echo "--- end of the desktop's trace" >&2
+  tail -20 "$played" >&2 || true
+  exit 1
+}
+
+# How often a trace line matching $1 has been written.
+count_in_trace() { grep -c -- "$1" "$played" 2>/dev/null || true; }
+
+# Polls for more than $2 trace lines matching $1, for up to $3 tenths of a second.
+trace_passes() {
+  for _ in $(seq "$3"); do
+    [[ $(count_in_trace "$1") -gt $2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Window pixels of a design point: the window is 960 x 640 pixels, y down.
+click_at() { xdotool mousemove --window "$window" "$1" $((640 - $2)) click 1; }
+
+# Clicks at a design point until the trace shows one more line matching $3 (the intros keep
+# touches locked for a moment); each click is part of the recording too.
+click_until() {
+  local before
+  before=$(count_in_trace "$3")
+  for _ in 1 2 3 4 5 6 7 8; do
+    click_at "$1" "$2"
+    trace_passes "$3" "$before" 10 && return 0
+  done
+  fail "clicks at ($1, $2) did not lead to $3"
+}
+
+drag() {
+  xdotool mousemove --window "$window" 300 300 mousedown 1
+  for x in 320 340 360 380 400; do xdotool mousemove --window "$window" "$x" 320; done
+  xdotool mouseup 1
+}
+
+# The hub and the activities ask for an interstitial as they come in; the host's card takes the
+# clicks until its close button is clicked. The card is up once the scene change is traced.
+close_interstitial() { xdotool mousemove --window "$window" 782 130 click 1; }
+
+# A stall as under load: the game's clock then owes more frames than it runs, and the rest are
+# dropped. The recording holds the frames that ran.
+stall() {
+  kill -STOP "$game"
+  sleep 0.5
+  kill -CONT "$game"
+}
+
+play_activity() {
+  click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
+  close_interstitial
+  stall
+  click_until 130 455 '"ev":"scene","class":"GamePlaySceneTreatment"'
+  close_interstitial
+  drag
+  click_until 60 472 '"ev":"scene","class":"GamePlaySceneSelection"'
+}
+
+play_focus_change() {
+  local root
+  root=$(xdotool search --maxdepth 0 --name '' | head -1)
+  xdotool windowfocus --sync "$window"
+  trace_passes '"ev":"music","op":"play"' 0 50 || fail "no music on the main menu"
+  xdotool mousemove --window "$window" 480 490 mousedown 1
+  xdotool windowfocus "$root"
+  trace_passes '"ev":"music","op":"pause"' 0 50 || fail "losing the focus did not send the game to the background"
+  xdotool mouseup 1
+  xdotool windowfocus "$window"
+  trace_passes '"ev":"music","op":"resume"' 0 50 || fail "the focus regained did not bring the game back"
+  for _ in 1 2 3 4 5 6 7 8; do
+    xdotool key --window "$window" Escape
+    trace_passes '"name":"exitIn"' 0 10 && return 0
+  done
+  fail "the back key did not open the exit dialog"
+}
+
+SDL_AUDIODRIVER=dummy "$kestrova" --writable "$work/writable" --trace "$played" --record "$recording" &
+game=$!
+trace_passes '"ev":"scene","class":"MainMenu"' 0 250 || fail "the main menu did not come up"
+window=$(xdotool search --sync --name '^Kestrova$' | head -1)
+[[ -n $window ]] || fail "no Kestrova window"
+case $scenario in
+  activity) play_activity ;;
+  focus) play_focus_change ;;
+  *) fail "unknown scenario $scenario" ;;
+esac
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=
+[[ $status -eq 0 ]] || fail "kestrova ended with status $status"
+
+header=$(head -1 "$recording")
+[[ $header =~ Replay:\ kestrova-sim\ (.*)\ --script\ FILE$ ]] || fail "no replay line at the top of the recording"
+read -r -a replay_options <<<"${BASH_REMATCH[1]}"
+replayed=$work/replayed.jsonl
+"$simulator" "${replay_options[@]}" --script "$recording" >"$replayed" || fail "the replay ended with status $?"
+
+# The input lines in order, one string.
+input=$(grep -v -e '^frames' -e '^#' "$recording" | tr '\n' ' ')
+case $scenario in
+  activity) wanted='down [^ ]+ [^ ]+ (move [^ ]+ [^ ]+ )+up ' ;;
+  focus) wanted='down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ background foreground .*key back' ;;
+esac
+[[ $input =~ $wanted ]] || fail "the recording misses the session's input"
+if ! diff "$played" "$replayed" >"$work/difference"; then
+  head -40 "$work/difference" >&2
+  fail "the replay's trace differs from the played one"
+fi
+echo "record and replay passed ($scenario): $(wc -l <"$played") trace lines the same"

@@ -17,6 +17,7 @@
 
 #include "tests/engine/TemporaryFolder.h"
 #include "tests/reliability/BrokenPack.h"
+#include "tests/sim/ProgramRun.h"
 
 namespace {
 
@@ -54,16 +55,6 @@ bool readOptions(int argc, char** argv, Options& options) {
     return argc % 2 == 1 && !options.simulator.empty() && !options.assets.empty() && !options.script.empty();
 }
 
-std::string contentOf(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "";
-    std::string content;
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, read);
-    std::fclose(file);
-    return content;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +65,7 @@ int main(int argc, char** argv) {
                      "[--jobs J]\n");
         return 2;
     }
-    const std::string script = contentOf(options.script);
+    const std::string script = sim::test::contentOf(options.script);
     std::vector<BrokenFile> all = reliability::everyBrokenFile(options.assets);
     std::vector<BrokenFile> cases = options.sample > 0 ? reliability::sampleOf(all, options.sample) : all;
 

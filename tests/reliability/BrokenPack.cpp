@@ -1,35 +1,26 @@
 #include "tests/reliability/BrokenPack.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
-extern char** environ;
+#include "tests/sim/ProgramRun.h"
 
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* timeoutProgram = "/usr/bin/timeout";
 constexpr std::size_t nestingDepth = 100'000;
 constexpr std::uint32_t hugeSide = 16384;
 // Width and height of a PNG header: after the signature (8), the chunk length (4) and type (4).
 constexpr std::size_t pngWidthOffset = 16;
 constexpr std::size_t pngHeaderEnd = 33;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-}
 
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -162,7 +153,7 @@ BrokenPack::BrokenPack(const std::string& packFolder, const BrokenFile& brokenFi
         }
     }
     const fs::path damaged = copy / brokenFile.file;
-    std::string original = contentOf(damaged);
+    std::string original = sim::test::contentOf(damaged.string());
     // The link is removed first, so that the pack's own file is never written.
     fs::remove(damaged);
     if (brokenFile.damage == Damage::missing) return;
@@ -171,44 +162,23 @@ BrokenPack::BrokenPack(const std::string& packFolder, const BrokenFile& brokenFi
 
 WalkResult runWalk(const std::string& simulator, std::vector<std::string> arguments, const std::string& script,
                    const engine::test::TemporaryFolder& work, int seconds) {
-    std::ofstream(work.file("walk.script"), std::ios::binary) << script;
-    // The coreutils' timeout stops a run that hangs, with status 124.
-    arguments.insert(arguments.begin(), {"timeout", "-s", "KILL", std::to_string(seconds), simulator});
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, work.file("walk.script").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, work.file("trace.jsonl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, work.file("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
     // A sanitizer's report ends the run with a status of its own, apart from the script's 1.
     setenv("ASAN_OPTIONS", "exitcode=86", 0);
     setenv("UBSAN_OPTIONS", "exitcode=86:print_stacktrace=1", 0);
-    int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // The coreutils' timeout stops a run that hangs (status 124) and passes a signal on as 128 + it.
+    arguments.insert(arguments.begin(), {"-s", "KILL", std::to_string(seconds), simulator});
+    sim::test::Run run = sim::test::runProgram(timeoutProgram, arguments, script, work);
     WalkResult result;
-    if (spawned != 0) {
-        result.ending = "cannot start " + simulator;
-        return result;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.trace = contentOf(work.file("trace.jsonl"));
-    result.errors = contentOf(work.file("errors.txt"));
-    if (!WIFEXITED(status)) {
-        result.ending = "signal " + std::to_string(WTERMSIG(status));
-        return result;
-    }
-    int exitStatus = WEXITSTATUS(status);
+    result.trace = std::move(run.trace);
+    result.errors = std::move(run.errors);
     constexpr int timedOut = 124;
     constexpr int killedByTimeout = 128 + SIGKILL;
-    result.ending = exitStatus == timedOut || exitStatus == killedByTimeout ? "hung" : "status " + std::to_string(exitStatus);
+    bool hung = run.status == timedOut || run.status == killedByTimeout;
+    result.ending = hung ? "hung" : "status " + std::to_string(run.status);
     bool sanitizerReport = result.errors.find("Sanitizer") != std::string::npos ||
                            result.errors.find("runtime error:") != std::string::npos;
     if (sanitizerReport) result.ending += ", sanitizer report";
-    result.endedCleanly = (exitStatus == 0 || exitStatus == 1) && !sanitizerReport;
+    result.endedCleanly = (run.status == 0 || run.status == 1) && !sanitizerReport;
     return result;
 }
 

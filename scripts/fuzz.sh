@@ -2,7 +2,9 @@
 # Fuzzes every reader of outside input with libFuzzer (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer), the targets side by side.
 #
-#   scripts/fuzz.sh --runs N          each target for N inputs (the short run of `make test`)
+#   scripts/fuzz.sh --short           the short run of `make test`: 200,000 inputs for the fast
+#                                     targets, 20,000 for those that read files and build nodes
+#   scripts/fuzz.sh --runs N          each target for N inputs
 #   scripts/fuzz.sh --seconds S       each target for S seconds, or 10 million inputs if sooner,
 #                                     and its figures written into docs/reliability.md
 #
@@ -12,17 +14,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/fuzz.sh --runs N | --seconds S [TARGET...]" >&2
+  echo "usage: scripts/fuzz.sh --short | --runs N | --seconds S [TARGET...]" >&2
   exit 2
 }
 
-[[ $# -ge 2 ]] || usage
+[[ $# -ge 1 ]] || usage
 mode=$1
-amount=$2
-shift 2
+shift
+amount=""
+if [[ $mode != --short ]]; then
+  [[ $# -ge 1 ]] || usage
+  amount=$1
+  shift
+fi
 case "$mode" in
-  --runs) limit=(-runs="$amount") ;;
-  --seconds) limit=(-max_total_time="$amount" -runs=10000000) ;;
+  --short | --runs | --seconds) ;;
   *) usage ;;
 esac
 
@@ -34,6 +40,10 @@ declare -A seeds=(
   [particle_file]="assets/particles"
   [png_check]="tests/fuzz/corpus/png_check"
   [script_line]="tests/sessions"
+)
+declare -A short_runs=(
+  [native_entry]=200000 [promotion_rules]=200000 [layout_file]=20000 [particle_file]=20000 [png_check]=200000
+  [script_line]=20000
 )
 declare -A longest=(
   [native_entry]=4096 [promotion_rules]=4096 [layout_file]=65536 [particle_file]=8192 [png_check]=65536
@@ -56,13 +66,22 @@ binaryOf() {
   if [[ $1 == native_entry ]]; then echo "build/fuzz/tests/bridge/kestrova_native_entry_fuzz"; else echo "build/fuzz/tests/fuzz/kestrova_$1_fuzz"; fi
 }
 
+# The inputs a target is run for, or the time.
+limit_for() {
+  case "$mode" in
+    --short) echo "-runs=${short_runs[$1]}" ;;
+    --runs) echo "-runs=${amount}" ;;
+    --seconds) echo "-max_total_time=${amount} -runs=10000000" ;;
+  esac
+}
+
 mkdir -p build/fuzz/logs
 pids=()
 for target in "${targets[@]}"; do
   # New inputs go to the build's own corpus folder; the seeds stay as they are.
   mkdir -p "build/fuzz/corpus/${target}"
-  # shellcheck disable=SC2086 # seed folders are a list
-  "$(binaryOf "$target")" "${limit[@]}" -seed=1 -timeout=1 -rss_limit_mb=2048 -max_len="${longest[$target]}" \
+  # shellcheck disable=SC2086,SC2046 # the limit and the seed folders are lists
+  "$(binaryOf "$target")" $(limit_for "$target") -seed=1 -timeout=1 -rss_limit_mb=2048 -max_len="${longest[$target]}" \
     -print_final_stats=1 -artifact_prefix="build/fuzz/${target}-" \
     "build/fuzz/corpus/${target}" ${seeds[$target]} >"build/fuzz/logs/${target}.log" 2>&1 &
   pids+=($!)

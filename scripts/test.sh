@@ -8,7 +8,6 @@ cd "$(dirname "$0")/.."
 bash scripts/bootstrap.sh
 
 jobs=$(nproc)
-fuzz_runs=${KESTROVA_FUZZ_RUNS:-50000}
 
 passed=0
 build_targets=""
@@ -31,6 +30,7 @@ build_and_test asan -DKESTROVA_SANITIZE=address,undefined
 build_targets="kestrova_store_thread_tests kestrova_network_tests" build_and_test tsan -DKESTROVA_SANITIZE=thread -DKESTROVA_THREAD_TESTS_ONLY=ON
 
 echo "== fuzz" >&2
-bash scripts/fuzz.sh --runs "${fuzz_runs}"
+# KESTROVA_FUZZ_RUNS=N runs every target for N inputs instead.
+if [[ -n "${KESTROVA_FUZZ_RUNS:-}" ]]; then bash scripts/fuzz.sh --runs "${KESTROVA_FUZZ_RUNS}"; else bash scripts/fuzz.sh --short; fi
 
 echo "all suites: ${passed} passed, 0 failed"

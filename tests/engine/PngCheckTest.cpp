@@ -23,6 +23,11 @@ std::string flippedAt(std::string bytes, std::size_t index) {
     return bytes;
 }
 
+std::string withByte(std::string bytes, std::size_t index, char value) {
+    bytes[index] = value;
+    return bytes;
+}
+
 struct Case {
     const char* name;
     std::string bytes;
@@ -66,9 +71,8 @@ TEST(PngCheckTest, TakesWholePicturesAndRefusesThoseWhoseDataDoesNotMatchTheirHe
         {"zero width", withHeader(PngBytes::header(0, 2), ""), std::nullopt},
         {"less data than rows", withHeader(PngBytes::header(3, 2), rows.substr(0, rows.size() - 1)), std::nullopt},
         {"more data than rows", withHeader(PngBytes::header(3, 2), rows + '\0'), std::nullopt},
-        {"bad filter type", withHeader(PngBytes::header(3, 2), "\x05" + rows.substr(1)), std::nullopt},
-        {"bad filter type on the second row", withHeader(PngBytes::header(3, 2), rows.substr(0, 13) + "\x09" + rows.substr(14)),
-         std::nullopt},
+        {"bad filter type", withHeader(PngBytes::header(3, 2), withByte(rows, 0, 5)), std::nullopt},
+        {"bad filter type on the second row", withHeader(PngBytes::header(3, 2), withByte(rows, 13, 9)), std::nullopt},
         {"cut in the data", whole.substr(0, whole.size() - 20), std::nullopt},
         {"no end chunk", start + idat, std::nullopt},
         {"flipped byte in the data", flippedAt(whole, start.size() + 9), std::nullopt},
@@ -76,7 +80,7 @@ TEST(PngCheckTest, TakesWholePicturesAndRefusesThoseWhoseDataDoesNotMatchTheirHe
         {"no pixel data", start + iend, std::nullopt},
         {"data not compressed", start + PngBytes::chunk("IDAT", rows) + iend, std::nullopt},
         {"bit depth 8 with 3 channels of 5 bits", withHeader(PngBytes::header(3, 2, 5, 2), rows), std::nullopt},
-        {"unknown compression method", withHeader(PngBytes::header(3, 2).substr(0, 10) + "\x01\0\0", rows), std::nullopt},
+        {"unknown compression method", withHeader(withByte(PngBytes::header(3, 2), 10, 1), rows), std::nullopt},
         {"palette picture without a palette",
          withHeader(PngBytes::header(3, 2, 8, 3), std::string(8, '\0')), std::nullopt},
         {"unknown critical chunk", start + PngBytes::chunk("ZZZZ", "") + idat + iend, std::nullopt},

@@ -41,7 +41,9 @@ std::string withWrongTypes(const std::string& json) {
             index = end + 1;
         } else if (character == '-' || (character >= '0' && character <= '9')) {
             std::size_t end = json.find_first_not_of("+-.0123456789eE", index);
-            out += "\"" + json.substr(index, end - index) + "\"";
+            out += '"';
+            out.append(json, index, end - index);
+            out += '"';
             index = end == std::string::npos ? json.size() : end;
         } else {
             out += character;

@@ -1,6 +1,7 @@
 // The longest sessions of the game, played whole: in the sanitizer build of the suite they are the
 // pass under AddressSanitizer and UndefinedBehaviorSanitizer, and the round trips are the leak check
 // (LeakSanitizer reports at the simulator's exit, which then fails).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ const FullPass fullPasses[] = {
      {"GamePlaySceneSelection", "GamePlaySceneTreatment", "GamePlaySceneGym", "GamePlaySceneHairSalon",
       "GamePlaySceneMakeUp", "GamePlaySceneDressUp", "GamePlaySceneStage", "GamePlaySceneSelection", "MainMenu"}},
 };
+
+void PrintTo(const FullPass& pass, std::ostream* out) { *out << pass.session.name; }
 
 class FullPassSessionTest : public testing::TestWithParam<FullPass> {};
 

@@ -80,6 +80,10 @@ void handleVideoCode(int code) {
 }
 
 void handleBannerHeight(int bannerHeight) {
+    if (!loadBanner::fitsOnScreen(bannerHeight)) {
+        loadBanner::logIgnoredHeight(bannerHeight);
+        return;
+    }
     engine::SettingsStore& store = engine::settingsStore();
     // Height first: a reader that sees "scaleY" set finds the height that goes with it.
     store.setInt(settings_keys::adData, bannerHeight);

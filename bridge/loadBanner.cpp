@@ -7,17 +7,6 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/SettingsAccess.h"
 
-namespace {
-
-// The screen height in device pixels: the view's vertical scale times the design height that
-// the view stretches to the window, truncated.
-int screenHeightInPixels() {
-    const engine::Director& director = engine::Director::instance();
-    return static_cast<int>(director.viewScaleY() * director.designSize().height);
-}
-
-}  // namespace
-
 void loadBanner::setSceneScale(engine::Layer* layer) {
     engine::SettingsStore& store = engine::settingsStore();
     bool bannerHeightKnown = store.getBool(settings_keys::scaleY);
@@ -54,16 +43,28 @@ engine::Value loadBanner::adMobRequest() {
     return engine::Value(engine::ValueMap{{host_messages::bundleIdMember, host_messages::adMobRequestId}});
 }
 
+int loadBanner::screenHeightInPixels() {
+    const engine::Director& director = engine::Director::instance();
+    return static_cast<int>(director.viewScaleY() * director.designSize().height);
+}
+
+bool loadBanner::fitsOnScreen(int bannerHeight) { return bannerHeight >= 0 && bannerHeight < screenHeightInPixels(); }
+
+void loadBanner::logIgnoredHeight(int bannerHeight) {
+    engine::log("banner height %d ignored: the screen is %d pixels high", bannerHeight, screenHeightInPixels());
+}
+
 float loadBanner::sceneScaleForBanner(int bannerHeight) {
     int screenHeight = screenHeightInPixels();
     float banner = static_cast<float>(bannerHeight);
     engine::log("ad size form java %f", banner);
     engine::log("device scene height %d", screenHeight);
     float scale = 1.0f;
-    if (screenHeight > 0) {
+    // A height that leaves no screen (or a negative one) would turn the scene over or away.
+    if (fitsOnScreen(bannerHeight)) {
         scale = 1.0f - banner / static_cast<float>(screenHeight);
     } else {
-        engine::log("no screen height yet: scene not squeezed");
+        logIgnoredHeight(bannerHeight);
     }
     engine::log("scale of scene %f", scale);
     return scale;

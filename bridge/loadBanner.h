@@ -20,8 +20,15 @@ public:
     void setScale();
 
     /// The vertical scale that leaves room for a banner `bannerHeight` device pixels high on the
-    /// current screen (1 when the screen has no height yet); logs the figures it used.
+    /// current screen (1 when the height does not fit on the screen); logs the figures it used.
     static float sceneScaleForBanner(int bannerHeight);
+    /// The screen height in device pixels: the view's vertical scale times the design height that
+    /// the view stretches to the window, truncated (0 before the window has a size).
+    static int screenHeightInPixels();
+    /// Whether a banner height (device pixels) leaves part of the screen: 0 <= height < screen height.
+    static bool fitsOnScreen(int bannerHeight);
+    /// Logs that a banner height (device pixels) is ignored, with the screen height.
+    static void logIgnoredHeight(int bannerHeight);
 
     /// The parameters of the banner and interstitial requests: {"bundleid": "loadADMob"}.
     static engine::Value adMobRequest();

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjansson-dev libsqlite3-dev libcurl4-openssl-dev libbox2d-dev
+  libjansson-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   openjdk-17-jdk-headless
   xvfb xdotool

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole suite three ways: plain, under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer; then fuzzes the host
-# message entry for a bounded number of inputs.
+# UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer; then fuzzes every reader
+# of outside input for a bounded number of inputs each. The long campaigns are scripts/reliability.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 
 jobs=$(nproc)
-fuzz_runs=${KESTROVA_FUZZ_RUNS:-200000}
 
 passed=0
 build_targets=""
@@ -31,13 +30,7 @@ build_and_test asan -DKESTROVA_SANITIZE=address,undefined
 build_targets="kestrova_store_thread_tests kestrova_network_tests" build_and_test tsan -DKESTROVA_SANITIZE=thread -DKESTROVA_THREAD_TESTS_ONLY=ON
 
 echo "== fuzz" >&2
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_FUZZ=ON \
-  -DKESTROVA_SANITIZE=address,undefined >/dev/null
-cmake --build build/fuzz -j "${jobs}" --target kestrova_native_entry_fuzz
-# New inputs go to the first folder, in the build; the seeds stay as they are.
-mkdir -p build/fuzz/corpus
-build/fuzz/tests/bridge/kestrova_native_entry_fuzz -runs="${fuzz_runs}" -max_len=4096 \
-  build/fuzz/corpus tests/bridge/fuzz/corpus 2>build/fuzz/fuzz.log || { tail -50 build/fuzz/fuzz.log >&2; exit 1; }
-echo "fuzz: ${fuzz_runs} inputs, no failure" >&2
+# KESTROVA_FUZZ_RUNS=N runs every target for N inputs instead.
+if [[ -n "${KESTROVA_FUZZ_RUNS:-}" ]]; then bash scripts/fuzz.sh --runs "${KESTROVA_FUZZ_RUNS}"; else bash scripts/fuzz.sh --short; fi
 
 echo "all suites: ${passed} passed, 0 failed"

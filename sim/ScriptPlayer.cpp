@@ -236,9 +236,14 @@ engine::Node* ScriptPlayer::findNode(const std::string& path) {
 
 void ScriptPlayer::reportError(const std::string& problem) {
     ++errors_;
-    std::fprintf(stderr, "script line %ld: %s\n", lineNumber_, problem.c_str());
+    std::fprintf(stderr, "script line %ld: %s\n", lineNumber_, shortenedLine(problem).c_str());
     services_.trace->write("error", json_pack("{s:I,s:o}", "line", json_int_t(lineNumber_), "text",
-                                              TraceWriter::text(lineText_)));
+                                              TraceWriter::text(shortenedLine(lineText_))));
+}
+
+std::string shortenedLine(const std::string& text) {
+    if (text.size() <= ScriptPlayer::longestEchoedLine) return text;
+    return text.substr(0, ScriptPlayer::echoedPrefix) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 engine::Node* findNodeByPath(const engine::Node& root, const std::string& path) {

@@ -47,6 +47,10 @@ public:
     static constexpr int touchId = 0;
     /// How far `rub` moves either side of the node's centre (points, in x).
     static constexpr float rubOffset = 8;
+    /// The longest line text an error echoes whole (bytes).
+    static constexpr std::size_t longestEchoedLine = 200;
+    /// How much of a longer line an error echoes (bytes).
+    static constexpr std::size_t echoedPrefix = 80;
 
 private:
     /// An action repeated `repetitions` times, with `framesAfterEach` frames after each run.
@@ -79,6 +83,10 @@ private:
     std::string lineText_;
     int errors_ = 0;
 };
+
+/// `text` as an error echoes it: whole up to `ScriptPlayer::longestEchoedLine` bytes, else its
+/// first `ScriptPlayer::echoedPrefix` bytes followed by "... (N bytes)".
+std::string shortenedLine(const std::string& text);
 
 /// The node at `path` below `root`: each '/'-separated name is searched depth first in drawing
 /// order below the node found for the name before it. Null when a name is empty or not found.

@@ -202,7 +202,9 @@ int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication
     const RunOptions& options = *reading.options;
     if (!options.scriptFile) return runSimulation(options, std::cin, stdout, makeApplication);
     std::ifstream script(*options.scriptFile);
-    if (!script) {
+    // A folder opens as a stream that reads nothing: it would run as an empty script.
+    std::error_code error;
+    if (!script || std::filesystem::is_directory(*options.scriptFile, error)) {
         std::fprintf(stderr, "kestrova-sim: cannot read the script %s\n", options.scriptFile->c_str());
         return exitUnusableArguments;
     }

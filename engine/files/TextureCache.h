@@ -27,7 +27,7 @@ public:
     using Loader = std::function<std::shared_ptr<Texture>(const std::string& fullPath)>;
 
     /// The picture for a data file name (found through the search paths), loaded on first use;
-    /// null, logged once, when the file is missing or unreadable.
+    /// null, logged once, when the file is missing or unreadable (see `readPngPicture`).
     std::shared_ptr<Texture> addImage(const std::string& name);
     /// Forgets every picture.
     void removeAllTextures() { textures_.clear(); }
@@ -35,11 +35,12 @@ public:
     void removeUnusedTextures();
     std::size_t count() const { return textures_.size(); }
 
-    /// Replaces how pictures are read (the default reads a PNG file's size from its header).
+    /// Replaces how pictures are read (the default is `readPngPicture`).
     void setLoader(Loader loader) { loader_ = std::move(loader); }
 
-    /// Reads a PNG file's width and height from its header; null when it is not a PNG file.
-    static std::shared_ptr<Texture> readPngHeader(const std::string& fullPath);
+    /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
+    /// whose data matches its header, or when a side exceeds `maximumPictureSide`.
+    static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
 
 private:
     std::map<std::string, std::shared_ptr<Texture>> textures_;

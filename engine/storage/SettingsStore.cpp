@@ -152,18 +152,22 @@ std::optional<StoredValue> decodeValue(sqlite3_stmt* statement, int typeColumn, 
     switch (static_cast<StoredType>(sqlite3_column_int(statement, typeColumn))) {
         case StoredType::Bool:
             if (storageClass != SQLITE_INTEGER) return std::nullopt;
-            return StoredValue(sqlite3_column_int64(statement, valueColumn) != 0);
+            return std::make_optional<StoredValue>(std::in_place_type<bool>,
+                                                   sqlite3_column_int64(statement, valueColumn) != 0);
         case StoredType::Int: {
             if (storageClass != SQLITE_INTEGER) return std::nullopt;
             sqlite3_int64 number = sqlite3_column_int64(statement, valueColumn);
             bool fits = number >= std::numeric_limits<std::int32_t>::min() &&
                         number <= std::numeric_limits<std::int32_t>::max();
             if (!fits) return std::nullopt;
-            return StoredValue(static_cast<std::int32_t>(number));
+            return std::make_optional<StoredValue>(std::in_place_type<std::int32_t>,
+                                                   static_cast<std::int32_t>(number));
         }
         case StoredType::String:
             if (storageClass != SQLITE_TEXT) return std::nullopt;
-            return StoredValue(columnString(statement, valueColumn));
+            // Built in place: moving a string variant into the optional trips GCC 12's
+            // maybe-uninitialized check in optimised sanitizer builds.
+            return std::make_optional<StoredValue>(std::in_place_type<std::string>, columnString(statement, valueColumn));
     }
     return std::nullopt;
 }

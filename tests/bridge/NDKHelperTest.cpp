@@ -75,6 +75,17 @@ const std::vector<HostTextCase> hostTextCases = {
      {"in helper", "ad size form java 150.000000", "device scene height 640", "scale of scene 0.765625", "breaked here"}},
     {"banner height without digits", hostText("returnFromBanner", "abc"), {{"adData", 0}, {"scaleY", true}},
      {"in helper", "ad size form java 0.000000", "device scene height 640", "scale of scene 1.000000", "breaked here"}},
+    // Heights that would leave no screen are ignored: the scene would turn over or vanish.
+    {"banner height 639 of 640", hostText("returnFromBanner", "639"), {{"adData", 639}, {"scaleY", true}},
+     {"in helper", "ad size form java 639.000000", "device scene height 640", "scale of scene 0.001562", "breaked here"}},
+    {"banner as high as the screen", hostText("returnFromBanner", "640"), {},
+     {"in helper", "banner height 640 ignored: the screen is 640 pixels high"}},
+    {"banner higher than the screen", hostText("returnFromBanner", "5000"), {},
+     {"in helper", "banner height 5000 ignored: the screen is 640 pixels high"}},
+    {"negative banner height", hostText("returnFromBanner", "-1"), {},
+     {"in helper", "banner height -1 ignored: the screen is 640 pixels high"}},
+    {"banner height below the int range", hostText("returnFromBanner", "-2147483649"), {},
+     {"in helper", "banner height -2147483648 ignored: the screen is 640 pixels high"}},
     {"banner height is a number", R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":150}})",
      {}, {"in helper"}},
     {"banner without params", R"({"calling_method_name":"returnFromBanner"})", {}, {"in helper"}},
@@ -106,13 +117,12 @@ TEST_F(HostTextTest, BannerHeightOnAFullHdScreenLogsTheSqueezeItWillGive) {
                                                    "breaked here"}));
 }
 
-TEST_F(HostTextTest, BannerHeightBeforeTheWindowHasASizeLeavesTheScaleAtOne) {
+TEST_F(HostTextTest, BannerHeightBeforeTheWindowHasASizeCannotFitAndIsIgnored) {
     engine::Director::instance().setFrameSizeInPixels({0, 0});
     NDKHelper::receiveHostText(hostText("returnFromBanner", "150"));
-    EXPECT_EQ(store().getInt("adData"), 150);
-    ASSERT_EQ(logLines_.size(), 6u);
-    EXPECT_EQ(logLines_[2], "device scene height 0");
-    EXPECT_EQ(logLines_[4], "scale of scene 1.000000");
+    EXPECT_FALSE(store().has("adData"));
+    EXPECT_FALSE(store().has("scaleY"));
+    EXPECT_EQ(logLines_, (std::vector<std::string>{"in helper", "banner height 150 ignored: the screen is 0 pixels high"}));
 }
 
 struct UnparsableCase {

@@ -42,6 +42,10 @@ const std::vector<SqueezeCase> squeezeCases = {
      false},
     {"height known but never written: as 0", true, false, std::nullopt, {1920, 1080}, {showAdText}, 1.0f, false},
     {"window without height: scale 1", true, false, 150, {0, 0}, {showAdText}, 1.0f, false},
+    // A stored height that leaves no screen is not applied.
+    {"banner as high as the screen: scale 1", true, false, 640, {960, 640}, {showAdText}, 1.0f, false},
+    {"banner higher than the screen: scale 1", true, false, 5000, {960, 640}, {showAdText}, 1.0f, false},
+    {"negative banner height: scale 1", true, false, -2147483647 - 1, {960, 640}, {showAdText}, 1.0f, false},
 };
 
 class BannerSqueezeTest : public BridgeTest {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "PngBytes.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -32,15 +33,6 @@ protected:
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << content;
     }
-    /// A PNG header for a picture of the given size (enough for the size reader).
-    static std::string pngHeader(unsigned width, unsigned height) {
-        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-        for (unsigned value : {width, height}) {
-            for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xff);
-        }
-        return header;
-    }
-
     fs::path root;
     FileUtils files;
 };
@@ -77,9 +69,11 @@ TEST_F(FilesTest, WritableFolderIsCreatedAndEndsWithASlash) {
 
 TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
     fileUtils().setRoot(root.string());
-    write("home.png", pngHeader(120, 80));
-    write("lock.png", pngHeader(40, 50));
+    write("home.png", test::PngBytes::picture(120, 80));
+    write("lock.png", test::PngBytes::picture(40, 50));
     write("broken.png", "not a picture");
+    // 74 bytes whose header claims 16384 x 16384 pixels.
+    write("huge.png", test::PngBytes::claimingSize(16384, 16384));
     TextureCache& cache = textureCache();
 
     std::shared_ptr<Texture> held = cache.addImage("home.png");
@@ -100,8 +94,11 @@ TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
     EXPECT_EQ(cache.addImage("broken.png"), nullptr);
     EXPECT_EQ(cache.addImage("absent.png"), nullptr);
     EXPECT_EQ(cache.addImage("absent.png"), nullptr);
+    EXPECT_EQ(cache.addImage("huge.png"), nullptr);
+    EXPECT_EQ(cache.addImage("huge.png"), nullptr);
     setLogSink(nullptr);
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"picture cannot be read: broken.png", "picture not found: absent.png",
+                                               "picture cannot be read: huge.png"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../engine/EngineFixture.h"
+#include "../engine/PngBytes.h"
 #include "../engine/TemporaryFolder.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -39,13 +40,9 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    /// Writes a picture file as far as the texture cache reads it: a PNG header of that size.
+    /// Writes a whole PNG picture of the given size in pixels (transparent).
     void writePicture(const std::string& relative, unsigned width, unsigned height) const {
-        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-        for (unsigned value : {width, height}) {
-            for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xff);
-        }
-        write(relative, header);
+        write(relative, engine::test::PngBytes::picture(width, height));
     }
     /// How many log lines contain every one of `parts`.
     int logLinesWith(std::initializer_list<std::string_view> parts) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../engine/EngineFixture.h"
+#include "../engine/PngBytes.h"
 #include "../engine/TemporaryFolder.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -35,13 +36,9 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
-    /// Writes the start of a PNG file of the given size in pixels (enough for the size reader).
+    /// Writes a whole PNG picture of the given size in pixels (transparent).
     std::string writePicture(const std::string& name, unsigned width, unsigned height) {
-        std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-        for (unsigned value : {width, height}) {
-            for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xff);
-        }
-        return write(name, header);
+        return write(name, engine::test::PngBytes::picture(width, height));
     }
     /// How many log lines contain `text`.
     int logLinesWith(const std::string& text) const {

@@ -411,7 +411,7 @@ TEST_F(SceneRendererTest, ParticlesWithAPictureShowThePictureAtTheirSize) {
 }
 
 TEST_F(SceneRendererTest, PictureThatCannotBeDecodedDrawsNothingAndIsLoggedOnce) {
-    // A PNG header the texture cache accepts, with no picture behind it.
+    // A PNG header with no picture behind it: refused when it is loaded, logged once.
     {
         std::ofstream broken(folder.file("broken.png"), std::ios::binary);
         broken << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24);

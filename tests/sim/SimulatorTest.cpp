@@ -133,12 +133,25 @@ TEST_F(SimulatorTest, UnusableLinesAreErrorsAndTheScriptGoesOn) {
     EXPECT_NE(result.errors.find("script line 1"), std::string::npos);
 }
 
+TEST_F(SimulatorTest, AVeryLongBadLineIsEchoedAsAShortPrefixWithItsLength) {
+    const std::string longLine = "tapnode " + std::string(10'000'000, 'x');
+    Run result = run(longLine + "\nscene\n", {"--start", "TestScreen", "--host", "none"});
+    EXPECT_EQ(result.status, 1);
+    const std::string shown = "tapnode " + std::string(72, 'x') + "... (10000008 bytes)";
+    EXPECT_THAT(eventsNamed(result, "error"),
+                ElementsAre(R"({"t":0.000,"ev":"error","line":1,"text":")" + shown + R"("})"));
+    EXPECT_LT(result.errors.size(), 200u) << result.errors.substr(0, 200);
+    EXPECT_NE(result.errors.find("script line 1: no node " + std::string(72, 'x') + "..."), std::string::npos);
+    EXPECT_THAT(eventsNamed(result, "running"), ElementsAre(R"({"t":0.000,"ev":"running","class":"TestScreen"})"));
+}
+
 TEST_F(SimulatorTest, UnusableArgumentsEndTheRunWithStatusTwo) {
     std::ofstream(file("plain-file")) << "not a folder";
     const std::vector<std::vector<std::string>> unusable = {
         {"--bogus"},
         {"--start", "NoSuchScreen"},
         {"--script", file("missing-script.txt")},
+        {"--script", assets()},
         {"--assets", file("missing-pack")},
         {"--writable", file("plain-file")},
         {"--screen", "0x640"},

@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the simulator's script reader, line by line as the player reads them.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "sim/ScriptLine.h"
+#include "sim/ScriptPlayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        sim::ParsedScriptLine parsed = sim::parseScriptLine(line);
+        if (parsed.kind == sim::ParsedScriptLine::Kind::malformed) sim::shortenedLine(parsed.problem);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return 0;
+}

@@ -162,6 +162,21 @@ TEST_F(PlaceholderPicturesTest, ShapeIsFilledWithADarkerBorder) {
     }
 }
 
+TEST_F(PlaceholderPicturesTest, PairIsTwoEllipsesWithAGapBetweenThem) {
+    PictureRow row{"eyes.png", 160, 40, 200, 100, 50, "", Shape::pair};
+    SurfacePointer picture(placeholders::drawPicture(row, nullptr));
+    ASSERT_TRUE(picture);
+    auto alphaAt = [&](int x, int y) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x], picture->format, &r, &g, &b, &a);
+        return a;
+    };
+    EXPECT_TRUE(isNear(pixelOf(picture.get(), 40, 20), {200, 100, 50}, 0));
+    EXPECT_TRUE(isNear(pixelOf(picture.get(), 120, 20), {200, 100, 50}, 0));
+    EXPECT_EQ(alphaAt(80, 2), 0);
+    EXPECT_EQ(alphaAt(0, 0), 0);
+}
+
 TEST_F(PlaceholderPicturesTest, LabelIsWrittenInTheMiddleInAColourThatStandsOut) {
     TTF_Init();
     TTF_Font* font = TTF_OpenFont(dejaVuSans, 12);

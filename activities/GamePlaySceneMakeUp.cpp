@@ -142,6 +142,8 @@ void GamePlaySceneMakeUp::pressNext() {
     leaveFor(values.next, false);
 }
 
+void GamePlaySceneMakeUp::stopTouchEffects() { tapSparkle->stopSystem(); }
+
 // The make-up timeline stands still for the picture.
 void GamePlaySceneMakeUp::pressCapture() {
     layoutTimeline->gotoFrameAndPause(layoutTimeline->currentFrame());

@@ -31,6 +31,7 @@ public:
     bool onTouchBegan(engine::Touch& touch) override;
     void onTouchMoved(engine::Touch& touch) override;
     void onTouchEnded(engine::Touch& touch) override;
+    void stopTouchEffects() override;
 
     /// The categories, in the order of their buttons "btn0" to "btn4".
     enum Category { lipstick, blush, eyeShade, lenses, earrings };

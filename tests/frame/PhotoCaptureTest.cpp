@@ -31,12 +31,14 @@ constexpr const char* savePhotoText = R"({"calling_method_name":"savePhoto"})";
 constexpr const char* showAdText = R"({"calling_method_name":"showAd"})";
 
 // A panel of the scene with a button: the panel comes back as soon as the capture is over, its
-// button only with the popup's buttons; "grid" never comes back.
+// button only with the popup's buttons; "testGrid" never comes back. The names are the test's own,
+// so that the nodes of the layout the scene borrows are not found in their place.
 const PhotoValues stayingPhoto{
     .captureSounds = {"sounds/camera.mp3", "sounds/while-capture.mp3"},
-    .hiddenForPicture = {.home = true, .capture = true, .next = true, .sceneNodes = {"panel", "panel/button", "grid"}},
-    .shownAfterCapture = {.sceneNodes = {"panel"}},
-    .shownByPopup = {.home = true, .capture = true, .next = true, .sceneNodes = {"panel/button"}},
+    .hiddenForPicture = {.home = true, .capture = true, .next = true,
+                         .sceneNodes = {"testPanel", "testPanel/button", "testGrid"}},
+    .shownAfterCapture = {.sceneNodes = {"testPanel"}},
+    .shownByPopup = {.home = true, .capture = true, .next = true, .sceneNodes = {"testPanel/button"}},
     .saveSounds = {"save.mp3", "sounds/save.mp3"},
     .leaveAfterPopup = std::nullopt,
     .popupNext = std::nullopt,
@@ -85,14 +87,14 @@ protected:
         subject->setPosition(480, 320);
         addChild(subject, 1);
         panel = engine::Node::make();
-        panel->setName("panel");
+        panel->setName("testPanel");
         addChild(panel, 1);
         panelButton = engine::Sprite::make("home.png");
         panelButton->setName("button");
         panelButton->setPosition(60, 300);
         panel->addChild(panelButton);
         grid = engine::Sprite::make("home.png");
-        grid->setName("grid");
+        grid->setName("testGrid");
         grid->setPosition(60, 200);
         addChild(grid, 1);
     }

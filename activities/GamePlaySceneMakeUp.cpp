@@ -146,9 +146,13 @@ void GamePlaySceneMakeUp::stopTouchEffects() { tapSparkle->stopSystem(); }
 
 // The make-up timeline stands still for the picture.
 void GamePlaySceneMakeUp::pressCapture() {
-    layoutTimeline->gotoFrameAndPause(layoutTimeline->currentFrame());
+    layoutTimeline->pause();
     ActivityScene::pressCapture();
 }
+
+// Once the picture is taken the timeline goes on, so that a category panel caught on its way in
+// still arrives.
+void GamePlaySceneMakeUp::photoTaken() { layoutTimeline->resume(); }
 
 bool GamePlaySceneMakeUp::sceneTouchBegan(engine::Touch& touch, engine::Vec2) {
     engine::Vec2 worldPoint = touch.location();

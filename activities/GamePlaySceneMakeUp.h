@@ -32,6 +32,7 @@ public:
     void onTouchMoved(engine::Touch& touch) override;
     void onTouchEnded(engine::Touch& touch) override;
     void stopTouchEffects() override;
+    void photoTaken() override;
 
     /// The categories, in the order of their buttons "btn0" to "btn4".
     enum Category { lipstick, blush, eyeShade, lenses, earrings };

@@ -74,12 +74,14 @@ public:
     static engine::Scene* createScene() { return makeScreenScene<PhotoScene>(); }
     std::string_view className() const override { return "PhotoScene"; }
     void stopTouchEffects() override { ++touchEffectStops; }
+    void photoTaken() override { ++photosTaken; }
 
     engine::Sprite* subject = nullptr;
     engine::Node* panel = nullptr;
     engine::Sprite* panelButton = nullptr;
     engine::Sprite* grid = nullptr;
     int touchEffectStops = 0;
+    int photosTaken = 0;
 
 protected:
     void buildScene() override {
@@ -192,6 +194,7 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     EXPECT_FALSE(touchLockOpen());
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"sounds/camera.mp3", "sounds/while-capture.mp3"}));
     EXPECT_EQ(scene->touchEffectStops, 1);
+    EXPECT_EQ(scene->photosTaken, 0);
     EXPECT_FLOAT_EQ(scene->scaleX(), 1.0f);
     EXPECT_FLOAT_EQ(scene->scaleY(), 1.0f);
     for (const engine::Node* node : frameButtons(scene)) EXPECT_FALSE(node->isVisible()) << node->name();
@@ -202,6 +205,7 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     runFramesDrawing(1);  // the frame is drawn and captured
     director().handleTouch(engine::TouchPhase::ended, 1, centreOf(scene->captureButton));
     EXPECT_LT(scene->scaleY(), 1.0f);
+    EXPECT_EQ(scene->photosTaken, 1);
     EXPECT_TRUE(scene->panel->isVisible());
     EXPECT_FALSE(scene->grid->isVisible());
     for (const engine::Node* node : frameButtons(scene)) EXPECT_EQ(node->isVisible(), outcome.fails) << node->name();

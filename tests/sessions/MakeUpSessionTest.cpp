@@ -33,6 +33,20 @@ const sessions::test::Session makeUp{
         R"({"t":26.167,"ev":"running","class":"GamePlaySceneDressUp"})",
     }};
 
+// Without the timeline going on after the picture, the buttons would stay where the photo caught them.
+const sessions::test::Session photoInIntro{
+    "make_up_photo_in_intro",
+    "make_up_photo_in_intro.script",
+    {"--start", "GamePlaySceneMakeUp"},
+    {
+        R"({"t":0.700,"ev":"pause","node":"makeUp","frame":10})",
+        R"({"t":0.733,"ev":"capture","file":"GalleryImageName.png","ok":true})",
+        R"({"t":1.733,"ev":"node","name":"btn0","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[62.0,575.0],)"
+        R"("box":[20.0,533.0,84.0,84.0],"world":[20.0,449.719,84.0,70.875],"picture":"makeUp/btn_0.png","frame":null})",
+    }};
+
 TEST(MakeUpSessionTest, TheMakeUpPlaysThroughItsFiveCategoriesToTheDressUp) { sessions::test::checkSession(makeUp); }
+
+TEST(MakeUpSessionTest, APhotoDuringTheIntroLetsTheCategoryPanelArrive) { sessions::test::checkSession(photoInIntro); }
 
 }  // namespace

@@ -33,7 +33,8 @@ protected:
         makeUp = runScreen<MakeUp>();
         runFrames(introFrames);
         engine::Timeline::setObserver([this](const engine::TimelineEvent& event) {
-            if (event.kind == engine::TimelineEvent::Kind::play && event.node == "makeUp") played.push_back(event.animation);
+            bool onTheLayout = event.node == "makeUp";
+            if (event.kind == engine::TimelineEvent::Kind::play && onTheLayout) played.push_back(event.animation);
         });
         sounds_.clear();
     }

@@ -50,6 +50,8 @@ public:
     virtual void collectData();
     /// Stops the scene's touch particle effects (before a photo and when it is saved).
     virtual void stopTouchEffects() {}
+    /// The screen capture of a photo has finished, whatever its result.
+    virtual void photoTaken() {}
 
     const ActivitySceneValues& values;
     std::shared_ptr<engine::TouchListener> touchListener;

@@ -116,7 +116,7 @@ const ActivitySceneValues makeUp{
     .band = BandPlacement::raised,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
-    .particles = {},
+    .particles = {{"particles/tinyExp2.plist"}, {"particles/moveParticle.plist"}},
 };
 
 const PhotoValues dressUpPhoto{

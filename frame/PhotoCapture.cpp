@@ -99,6 +99,7 @@ void PhotoCapture::onScreenShot(bool succeeded, const std::string&) {
     const PhotoValues& values = *scene_.values.photo;
     scene_.setSceneScale(&scene_);
     show(values.shownAfterCapture);
+    scene_.photoTaken();
     if (!succeeded) {
         // No popup comes to bring the buttons back, so they come back now.
         show(values.shownByPopup);

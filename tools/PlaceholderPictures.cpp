@@ -98,6 +98,7 @@ std::optional<Shape> shapeNamed(const std::string& name) {
     if (name == "rect") return Shape::rectangle;
     if (name == "round") return Shape::rounded;
     if (name == "circle") return Shape::circle;
+    if (name == "pair") return Shape::pair;
     return std::nullopt;
 }
 
@@ -126,7 +127,7 @@ std::optional<PictureRow> readRow(const json_t* object, const std::string& name,
     }
     if (const json_t* shape = json_object_get(object, "shape")) {
         auto named = json_is_string(shape) ? shapeNamed(json_string_value(shape)) : std::nullopt;
-        if (!named) return fail("\"shape\" must be \"rect\", \"round\" or \"circle\"");
+        if (!named) return fail("\"shape\" must be \"rect\", \"round\", \"circle\" or \"pair\"");
         row.shape = *named;
     }
     const char* key;
@@ -140,9 +141,12 @@ std::optional<PictureRow> readRow(const json_t* object, const std::string& name,
 
 // Distance from the outline (pixels): negative inside, positive outside.
 float distanceFromOutline(const PictureRow& row, float x, float y) {
-    const float halfWidth = row.width / 2.0f, halfHeight = row.height / 2.0f;
-    const float offsetX = std::abs(x - halfWidth), offsetY = std::abs(y - halfHeight);
-    if (row.shape == Shape::circle) {
+    const bool pair = row.shape == Shape::pair;
+    // Each ellipse of a pair is measured in its own half.
+    const float halfWidth = pair ? row.width / 4.0f : row.width / 2.0f, halfHeight = row.height / 2.0f;
+    const float localX = pair && x >= row.width / 2.0f ? x - row.width / 2.0f : x;
+    const float offsetX = std::abs(localX - halfWidth), offsetY = std::abs(y - halfHeight);
+    if (row.shape == Shape::circle || pair) {
         // Distance on the circle the ellipse is squeezed from: exact for circles, close for ellipses.
         float stretched = std::hypot(offsetX / halfWidth, offsetY / halfHeight);
         return (stretched - 1) * std::min(halfWidth, halfHeight);

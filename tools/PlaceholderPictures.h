@@ -10,7 +10,8 @@
 namespace placeholders {
 
 /// The outline of a placeholder picture.
-enum class Shape { rectangle, rounded, circle };
+/// `pair`: two ellipses side by side, each filling one half (eyes, cheeks).
+enum class Shape { rectangle, rounded, circle, pair };
 
 /// One row of the picture manifest.
 struct PictureRow {

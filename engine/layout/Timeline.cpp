@@ -145,6 +145,7 @@ void Timeline::play(const std::string& animation, bool loop) {
     loop_ = loop;
     frame_ = startFrame_;
     hasFrame_ = true;
+    paused_ = false;
     playing_ = loop || endFrame_ > startFrame_;
     selectTracks(startFrame_, endFrame_);
     playedInFrame_ = Director::instance().frameCount();
@@ -156,10 +157,24 @@ void Timeline::gotoFrameAndPause(int frame) {
     frame_ = frame;
     hasFrame_ = true;
     playing_ = false;
+    paused_ = false;
     // A jump shows the whole pose at that frame.
     selectTracks(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     report(TimelineEvent::Kind::pause);
     applyFrame(frame_);
+}
+
+void Timeline::pause() {
+    if (!playing_) return;
+    playing_ = false;
+    paused_ = true;
+    report(TimelineEvent::Kind::pause);
+}
+
+void Timeline::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    playing_ = true;
 }
 
 int Timeline::currentFrame() const { return static_cast<int>(std::floor(frame_ + frameTolerance)); }

@@ -65,6 +65,10 @@ public:
     void play(const std::string& animation, bool loop);
     /// Jumps to a frame, applies it and stays there.
     void gotoFrameAndPause(int frame);
+    /// Stops an animation under way where it is, keeping it for `resume`; otherwise nothing.
+    void pause();
+    /// Goes on from where `pause` stopped; nothing after a play or a jump since.
+    void resume();
     /// Whether an animation is under way (a once-animation stops on its last frame).
     bool isPlaying() const { return playing_; }
     /// The (whole) timeline frame shown now.
@@ -104,6 +108,8 @@ private:
     double frame_ = 0;
     bool loop_ = false;
     bool playing_ = false;
+    /// Stopped by `pause` while under way, until it resumes, plays or jumps.
+    bool paused_ = false;
     /// Whether a frame was asked for (play or jump), so that a new node is shown it.
     bool hasFrame_ = false;
     /// A play or pause told before the timeline ran on a node, reported once it does.

@@ -31,12 +31,14 @@ constexpr const char* savePhotoText = R"({"calling_method_name":"savePhoto"})";
 constexpr const char* showAdText = R"({"calling_method_name":"showAd"})";
 
 // A panel of the scene with a button: the panel comes back as soon as the capture is over, its
-// button only with the popup's buttons; "grid" never comes back.
+// button only with the popup's buttons; "testGrid" never comes back. The names are the test's own,
+// so that the nodes of the layout the scene borrows are not found in their place.
 const PhotoValues stayingPhoto{
     .captureSounds = {"sounds/camera.mp3", "sounds/while-capture.mp3"},
-    .hiddenForPicture = {.home = true, .capture = true, .next = true, .sceneNodes = {"panel", "panel/button", "grid"}},
-    .shownAfterCapture = {.sceneNodes = {"panel"}},
-    .shownByPopup = {.home = true, .capture = true, .next = true, .sceneNodes = {"panel/button"}},
+    .hiddenForPicture = {.home = true, .capture = true, .next = true,
+                         .sceneNodes = {"testPanel", "testPanel/button", "testGrid"}},
+    .shownAfterCapture = {.sceneNodes = {"testPanel"}},
+    .shownByPopup = {.home = true, .capture = true, .next = true, .sceneNodes = {"testPanel/button"}},
     .saveSounds = {"save.mp3", "sounds/save.mp3"},
     .leaveAfterPopup = std::nullopt,
     .popupNext = std::nullopt,
@@ -72,12 +74,14 @@ public:
     static engine::Scene* createScene() { return makeScreenScene<PhotoScene>(); }
     std::string_view className() const override { return "PhotoScene"; }
     void stopTouchEffects() override { ++touchEffectStops; }
+    void photoTaken() override { ++photosTaken; }
 
     engine::Sprite* subject = nullptr;
     engine::Node* panel = nullptr;
     engine::Sprite* panelButton = nullptr;
     engine::Sprite* grid = nullptr;
     int touchEffectStops = 0;
+    int photosTaken = 0;
 
 protected:
     void buildScene() override {
@@ -85,14 +89,14 @@ protected:
         subject->setPosition(480, 320);
         addChild(subject, 1);
         panel = engine::Node::make();
-        panel->setName("panel");
+        panel->setName("testPanel");
         addChild(panel, 1);
         panelButton = engine::Sprite::make("home.png");
         panelButton->setName("button");
         panelButton->setPosition(60, 300);
         panel->addChild(panelButton);
         grid = engine::Sprite::make("home.png");
-        grid->setName("grid");
+        grid->setName("testGrid");
         grid->setPosition(60, 200);
         addChild(grid, 1);
     }
@@ -190,6 +194,7 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     EXPECT_FALSE(touchLockOpen());
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"sounds/camera.mp3", "sounds/while-capture.mp3"}));
     EXPECT_EQ(scene->touchEffectStops, 1);
+    EXPECT_EQ(scene->photosTaken, 0);
     EXPECT_FLOAT_EQ(scene->scaleX(), 1.0f);
     EXPECT_FLOAT_EQ(scene->scaleY(), 1.0f);
     for (const engine::Node* node : frameButtons(scene)) EXPECT_FALSE(node->isVisible()) << node->name();
@@ -200,6 +205,7 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     runFramesDrawing(1);  // the frame is drawn and captured
     director().handleTouch(engine::TouchPhase::ended, 1, centreOf(scene->captureButton));
     EXPECT_LT(scene->scaleY(), 1.0f);
+    EXPECT_EQ(scene->photosTaken, 1);
     EXPECT_TRUE(scene->panel->isVisible());
     EXPECT_FALSE(scene->grid->isVisible());
     for (const engine::Node* node : frameButtons(scene)) EXPECT_EQ(node->isVisible(), outcome.fails) << node->name();

@@ -149,6 +149,28 @@ TEST_F(TimelineTest, JumpAppliesTheWholePoseAtThatFrameAndPauses) {
     EXPECT_FLOAT_EQ(starPosition(panel).x, 20);
 }
 
+TEST_F(TimelineTest, PauseHoldsTheAnimationWhereItIsAndResumeGoesOnFromThere) {
+    Node* panel = addLayout();
+    auto timeline = timelineOn(panel);
+    timeline->play("slide", false);
+    runFrames(1);
+    timeline->pause();
+    EXPECT_FALSE(timeline->isPlaying());
+    runFrames(5);
+    EXPECT_FLOAT_EQ(starPosition(panel).x, 20);
+    timeline->resume();
+    runFrames(1);
+    EXPECT_FLOAT_EQ(starPosition(panel).x, 40);
+    EXPECT_EQ(timeline->currentAnimation(), "slide");
+
+    // A jump after the pause wins: resume no longer starts the animation.
+    timeline->pause();
+    timeline->gotoFrameAndPause(5);
+    timeline->resume();
+    runFrames(3);
+    EXPECT_EQ(timeline->currentFrame(), 5);
+}
+
 TEST_F(TimelineTest, TracksAddressNodesByNamesRelativeToTheTimelinesNode) {
     struct Case {
         const char* path;

@@ -131,6 +131,13 @@ TEST_F(PlaceholderPicturesTest, UnknownMemberIsWarnedAboutAndIgnored) {
     EXPECT_EQ(reading.pictures.size(), 1u);
 }
 
+Uint8 alphaOf(SDL_Surface* picture, int x, int y) {
+    Uint8 red, green, blue, alpha;
+    SDL_GetRGBA(static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x], picture->format, &red, &green,
+                &blue, &alpha);
+    return alpha;
+}
+
 struct ShapeCase {
     const char* name;
     Shape shape;
@@ -149,17 +156,22 @@ TEST_F(PlaceholderPicturesTest, ShapeIsFilledWithADarkerBorder) {
         PictureRow row{"x.png", 80, 80, 200, 100, 50, "", shapeCase.shape};
         SurfacePointer picture(placeholders::drawPicture(row, nullptr));
         ASSERT_TRUE(picture);
-        auto alphaAt = [&](int x, int y) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x], picture->format, &r, &g, &b, &a);
-            return a;
-        };
-        EXPECT_EQ(alphaAt(0, 0) == 255, shapeCase.cornerDrawn);
+        EXPECT_EQ(alphaOf(picture.get(), 0, 0) == 255, shapeCase.cornerDrawn);
         EXPECT_TRUE(isNear(pixelOf(picture.get(), 40, 40), {200, 100, 50}, 0));
         EXPECT_TRUE(isNear(pixelOf(picture.get(), 40, 1), {120, 60, 30}, 0));
         EXPECT_TRUE(isNear(pixelOf(picture.get(), 78, 40), {120, 60, 30}, 0));
-        EXPECT_EQ(alphaAt(40, 1), 255);
+        EXPECT_EQ(alphaOf(picture.get(), 40, 1), 255);
     }
+}
+
+TEST_F(PlaceholderPicturesTest, PairIsTwoEllipsesWithAGapBetweenThem) {
+    PictureRow row{"eyes.png", 160, 40, 200, 100, 50, "", Shape::pair};
+    SurfacePointer picture(placeholders::drawPicture(row, nullptr));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(isNear(pixelOf(picture.get(), 40, 20), {200, 100, 50}, 0));
+    EXPECT_TRUE(isNear(pixelOf(picture.get(), 120, 20), {200, 100, 50}, 0));
+    EXPECT_EQ(alphaOf(picture.get(), 80, 2), 0);
+    EXPECT_EQ(alphaOf(picture.get(), 0, 0), 0);
 }
 
 TEST_F(PlaceholderPicturesTest, LabelIsWrittenInTheMiddleInAColourThatStandsOut) {

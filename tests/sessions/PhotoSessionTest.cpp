@@ -63,13 +63,21 @@ TEST(PhotoSessionTest, APhotoOfTheMakeUpReachesTheGalleryAsTheCaptureFileAndTheH
               1)
         << run.trace;
 
-    // The heroine breathes between the two photos, so they differ; the gallery's copy is a capture
-    // of the whole screen like the second one (signature, then the header with width and height).
-    constexpr std::size_t signatureAndSize = 24;
-    std::string picture = sim::test::contentOf(capture);
-    EXPECT_EQ(picture.substr(0, 4), "\x89PNG");
-    EXPECT_EQ(sim::test::contentOf(galleryPhoto).substr(0, signatureAndSize), picture.substr(0, signatureAndSize));
+    EXPECT_TRUE(std::filesystem::exists(galleryPhoto));
     EXPECT_FALSE(std::filesystem::exists(writable + "/gallery/photo_0002.png"));
+}
+
+TEST(PhotoSessionTest, TheGallerysCopyIsTheCaptureFileByteForByte) {
+    engine::test::TemporaryFolder folder;
+    const std::string writable = folder.file("writable");
+    const Session session{"photoSaved", "photo_saved.script", {"--start", "GamePlaySceneMakeUp", "--writable", writable}, {
+        R"({"t":1.533,"ev":"capture","file":"GalleryImageName.png","ok":true})",
+        R"({"t":5.133,"ev":"send","text":"{\"calling_method_name\":\"savePhoto\"}"})",
+    }};
+    sessions::test::checkSession(session);
+    std::string picture = sim::test::contentOf(writable + "/GalleryImageName.png");
+    EXPECT_EQ(picture.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(sim::test::contentOf(writable + "/gallery/photo_0001.png"), picture);
 }
 
 }  // namespace

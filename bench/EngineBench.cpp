@@ -1,10 +1,7 @@
 // Cost of the engine's per-frame and per-touch paths.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
 #include "engine/actions/IntervalActions.h"
@@ -14,24 +11,10 @@
 
 namespace {
 
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counts heap allocations so that the touch benchmark can report them.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-
-namespace {
-
 using namespace engine;
 
 constexpr float frameSeconds = 1.0f / 30;
+constexpr int touchId = 1;
 
 Scene* startScene() {
     Director& director = Director::instance();
@@ -58,38 +41,87 @@ void frameWithEasedSprites(benchmark::State& state) {
     for (auto _ : state) director.stepFrame();
     director.reset();
 }
-BENCHMARK(frameWithEasedSprites)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameWithEasedSprites)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void touchMoveThroughNodes(benchmark::State& state) {
-    Scene* scene = startScene();
-    const int count = static_cast<int>(state.range(0));
-    EventDispatcher& dispatcher = Director::instance().eventDispatcher();
-    int moves = 0;
-    for (int index = 0; index < count; ++index) {
-        Node* node = Node::make();
-        node->setContentSize({40, 40});
-        (index % 2 ? scene : scene->children().empty() ? scene : scene->children().back())->addChild(node, index % 5);
-        auto listener = TouchListener::make();
-        bool claims = index == count / 2;
-        listener->onTouchBegan = [claims](Touch&) { return claims; };
-        listener->onTouchMoved = [&moves](Touch&) { ++moves; };
-        dispatcher.addListener(listener, node);
+/// A scene of `count` nodes, each with a touch listener, in two levels with mixed z-orders. One
+/// listener in the middle of the order claims touches; the others decline.
+struct TouchScene {
+    explicit TouchScene(int count) {
+        Scene* scene = startScene();
+        EventDispatcher& dispatcher = Director::instance().eventDispatcher();
+        for (int index = 0; index < count; ++index) {
+            Node* node = Node::make();
+            node->setContentSize({40, 40});
+            Node* parent = index % 2 || scene->children().empty() ? scene : scene->children().back();
+            parent->addChild(node, index % 5);
+            auto listener = TouchListener::make();
+            bool claims = index == count / 2;
+            listener->onTouchBegan = [this, claims](Touch&) {
+                ++handlerCalls;
+                return claims;
+            };
+            listener->onTouchMoved = [this](Touch&) { ++handlerCalls; };
+            dispatcher.addListener(listener, node);
+            nodes.push_back(node);
+        }
     }
-    Director& director = Director::instance();
-    director.handleTouch(TouchPhase::began, 1, {100, 100});
-    director.handleTouch(TouchPhase::moved, 1, {101, 100});  // warm the dispatcher's buffers
-    long before = allocations.load();
-    float x = 100;
-    for (auto _ : state) {
-        x = x > 900 ? 100 : x + 1;
-        director.handleTouch(TouchPhase::moved, 1, {x, 100});
-    }
-    state.counters["allocations_per_dispatch"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    benchmark::DoNotOptimize(moves);
-    director.reset();
+    ~TouchScene() { Director::instance().reset(); }
+
+    std::vector<Node*> nodes;
+    long handlerCalls = 0;
+};
+
+/// Over a scene of `state.range(0)` listeners: `prepare` once, then `event` once an iteration;
+/// reports the heap allocations per event.
+template <typename Prepare, typename Event>
+void measureTouchEvents(benchmark::State& state, Prepare prepare, Event event) {
+    TouchScene touchScene(static_cast<int>(state.range(0)));
+    prepare(touchScene);
+    long before = allocationsSoFar();
+    for (auto _ : state) event(touchScene);
+    state.counters["allocations_per_event"] =
+        static_cast<double>(allocationsSoFar() - before) / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(touchScene.handlerCalls);
 }
-BENCHMARK(touchMoveThroughNodes)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void touch(TouchPhase phase, Vec2 location) { Director::instance().handleTouch(phase, touchId, location); }
+
+/// A claimed touch's move: it goes to its claimant only, whatever the number of listeners.
+void touchMoveThroughNodes(benchmark::State& state) {
+    float x = 100;
+    measureTouchEvents(
+        state,
+        [](TouchScene&) {
+            touch(TouchPhase::began, {100, 100});
+            touch(TouchPhase::moved, {101, 100});  // warms the dispatcher's buffers
+        },
+        [&x](TouchScene&) {
+            x = x > 900 ? 100 : x + 1;
+            touch(TouchPhase::moved, {x, 100});
+        });
+}
+BENCHMARK(touchMoveThroughNodes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
+
+/// A new touch asks every listener in priority order, from the kept order.
+void touchBeganThroughNodes(benchmark::State& state) {
+    measureTouchEvents(
+        state, [](TouchScene&) { touch(TouchPhase::began, {100, 100}); },  // builds the kept order
+        [](TouchScene&) { touch(TouchPhase::began, {100, 100}); });
+}
+BENCHMARK(touchBeganThroughNodes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
+
+/// The baseline of the two above: a new touch right after the tree changed, so that the order is
+/// collected, numbered and sorted again, as every touch event did before the order was kept.
+void touchBeganAfterTreeChange(benchmark::State& state) {
+    int zOrder = 0;
+    measureTouchEvents(
+        state, [](TouchScene&) {},
+        [&zOrder](TouchScene& touchScene) {
+            touchScene.nodes.front()->setLocalZOrder(++zOrder % 5);
+            touch(TouchPhase::began, {100, 100});
+        });
+}
+BENCHMARK(touchBeganAfterTreeChange)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

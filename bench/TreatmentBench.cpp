@@ -1,32 +1,14 @@
 // Cost of rubbing in the treatment: the touch-move path of a held tool, in the running game scene.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "activities/GamePlaySceneTreatment.h"
+#include "bench/AllocationCounter.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
 #include "tests/engine/TemporaryFolder.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counts heap allocations so that the rubbing benchmark can report them.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -62,7 +44,7 @@ void rubbingOnTreatment(benchmark::State& state) {
                          tissueButton->parent()->convertToWorldSpace(tissueButton->boundingBox().centre()));
     director.handleTouch(engine::TouchPhase::moved, 1, onHeroine);  // warm the dispatcher's buffers
 
-    long before = allocations.load();
+    long before = allocationsSoFar();
     long refills = 0;
     float side = 3;
     for (auto _ : state) {
@@ -73,7 +55,7 @@ void rubbingOnTreatment(benchmark::State& state) {
         ++refills;
     }
     state.counters["allocations_per_move"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(allocationsSoFar() - before) / static_cast<double>(state.iterations());
     // Every move of the session must have rubbed: the tissue stays held and the dirt was refilled.
     bool rubbed = refills > 0 || treatment->dirtSprite->opacity() < 254;
     if (!treatment->toolHeld[GamePlaySceneTreatment::tissueTool] || !rubbed) state.SkipWithError("nothing was rubbed");

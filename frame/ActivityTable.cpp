@@ -86,7 +86,7 @@ const ActivitySceneValues hairSalon{
     .band = BandPlacement::none,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
-    .particles = {},
+    .particles = {{"particles/explosion.plist"}, {"particles/tinyExp.plist"}, {"particles/moveParticle.plist"}},
 };
 
 const PhotoValues makeUpPhoto{

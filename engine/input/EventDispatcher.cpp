@@ -35,6 +35,7 @@ void EventDispatcher::add(std::shared_ptr<EventListener> listener) {
     listener->registered_ = true;
     listener->registration_ = nextRegistration_++;
     registrations_.push_back({std::move(listener)});
+    listenersChanged_ = true;
 }
 
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, Node* node) {
@@ -50,29 +51,30 @@ void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, int f
     add(std::move(listener));
 }
 
+void EventDispatcher::markRemoved(Registration& registration) {
+    if (registration.removed) return;
+    registration.removed = true;
+    registration.listener->registered_ = false;
+    listenersChanged_ = true;
+    removalsPending_ = true;
+}
+
 void EventDispatcher::removeListener(EventListener* listener) {
     for (Registration& registration : registrations_) {
-        if (registration.listener.get() != listener) continue;
-        registration.removed = true;
-        registration.listener->registered_ = false;
+        if (registration.listener.get() == listener) markRemoved(registration);
     }
     compact();
 }
 
 void EventDispatcher::removeListenersFor(const Node* node) {
     for (Registration& registration : registrations_) {
-        if (registration.listener->node_ != node || registration.removed) continue;
-        registration.removed = true;
-        registration.listener->registered_ = false;
+        if (registration.listener->node_ == node) markRemoved(registration);
     }
     compact();
 }
 
 void EventDispatcher::removeAllListeners() {
-    for (Registration& registration : registrations_) {
-        registration.removed = true;
-        registration.listener->registered_ = false;
-    }
+    for (Registration& registration : registrations_) markRemoved(registration);
     compact();
 }
 
@@ -81,24 +83,58 @@ std::size_t EventDispatcher::listenerCount() const {
                                                   [](const Registration& registration) { return !registration.removed; }));
 }
 
+// Runs only between events, so that no delivery holds a pointer to a listener released here.
 void EventDispatcher::compact() {
-    if (dispatchDepth_ > 0) return;
+    if (dispatchDepth_ > 0 || !removalsPending_) return;
+    removalsPending_ = false;
+    for (ActiveTouch& active : touches_) {
+        // A removed listener lets go of its touches: added again, it starts with none.
+        std::erase_if(active.claimants, [](TouchListener* claimant) {
+            if (claimant->registered_) return false;
+            claimant->claimedCount_ = 0;
+            return true;
+        });
+    }
     std::erase_if(registrations_, [](const Registration& registration) { return registration.removed; });
+}
+
+void EventDispatcher::setActiveScene(Node* scene) {
+    activeScene_ = scene;
+    listenersChanged_ = true;
 }
 
 // Ordering ---------------------------------------------------------------------------------------
 
-template <typename T>
-void EventDispatcher::collect(std::vector<std::shared_ptr<EventListener>>& ordered) {
-    ordered.clear();
-    for (const Registration& registration : registrations_) {
-        EventListener* listener = registration.listener.get();
-        if (registration.removed || !listener->enabled_ || !dynamic_cast<T*>(listener)) continue;
-        if (listener->node_ && !listener->node_->isRunning()) continue;
-        ordered.push_back(registration.listener);
+namespace {
+
+/// Whether a registered listener may hear an event now.
+bool hears(const EventListener& listener, const Node* node) {
+    return listener.isEnabled() && (!node || node->isRunning());
+}
+
+}  // namespace
+
+const EventDispatcher::Order& EventDispatcher::currentOrder(Order& nested) {
+    bool upToDate = !listenersChanged_ && orderRevision_ == drawingOrderRevision();
+    if (upToDate) return order_;
+    if (dispatchDepth_ > 0) {
+        buildOrder(nested);
+        return nested;
     }
+    buildOrder(order_);
+    listenersChanged_ = false;
+    orderRevision_ = drawingOrderRevision();
+    return order_;
+}
+
+void EventDispatcher::buildOrder(Order& order) {
     if (activeScene_) assignDrawingOrder(*activeScene_);
-    std::sort(ordered.begin(), ordered.end(), [](const auto& left, const auto& right) {
+    std::vector<EventListener*>& sorted = sortBuffer_;
+    sorted.clear();
+    for (const Registration& registration : registrations_) {
+        if (!registration.removed) sorted.push_back(registration.listener.get());
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const EventListener* left, const EventListener* right) {
         const Node* leftNode = left->node_;
         const Node* rightNode = right->node_;
         if (!leftNode || !rightNode) {
@@ -109,6 +145,21 @@ void EventDispatcher::collect(std::vector<std::shared_ptr<EventListener>>& order
         if (leftNode != rightNode) return drawnAbove(*leftNode, *rightNode);
         return left->registration_ < right->registration_;
     });
+    order.touch.clear();
+    order.key.clear();
+    order.acceleration.clear();
+    order.contact.clear();
+    for (EventListener* listener : sorted) {
+        if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
+            order.touch.push_back(touch);
+        } else if (auto* key = dynamic_cast<KeyListener*>(listener)) {
+            order.key.push_back(key);
+        } else if (auto* tilt = dynamic_cast<AccelerationListener*>(listener)) {
+            order.acceleration.push_back(tilt);
+        } else if (auto* contact = dynamic_cast<PhysicsContactListener*>(listener)) {
+            order.contact.push_back(contact);
+        }
+    }
 }
 
 // Touches ----------------------------------------------------------------------------------------
@@ -127,7 +178,12 @@ EventDispatcher::ActiveTouch* EventDispatcher::startTouch(int touchId, Vec2 loca
         if (freeSlot == touches_.end()) return nullptr;
         slot = &*freeSlot;
     }
-    *slot = {touchId, true, Touch(touchId, location)};
+    // A new touch with a known id starts afresh for every listener.
+    for (TouchListener* claimant : slot->claimants) claimant->release(touchId);
+    slot->claimants.clear();  // keeps its capacity for the next touch
+    slot->id = touchId;
+    slot->used = true;
+    slot->touch = Touch(touchId, location);
     return slot;
 }
 
@@ -136,60 +192,64 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 location
     if (!active) return;
     if (phase != TouchPhase::began) active->touch.moveTo(location);
 
-    std::vector<std::shared_ptr<EventListener>> overflow;
-    auto& ordered = dispatchDepth_ < static_cast<int>(buffers_.size()) ? buffers_[dispatchDepth_] : overflow;
-    ++dispatchDepth_;
-    collect<TouchListener>(ordered);
     // Handlers get their own copy: a nested event for the same id must not move it under them.
     Touch touch = active->touch;
     if (phase == TouchPhase::began) {
-        deliverBegan(touch, ordered);
+        deliverBegan(touch, *active);
     } else {
-        deliverFollowUp(phase, touch, ordered);
+        deliverFollowUp(phase, touch, *active);
     }
-    ordered.clear();
-    --dispatchDepth_;
     compact();
     if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
-        if (ActiveTouch* finished = findTouch(touchId)) finished->used = false;
+        if (ActiveTouch* finished = findTouch(touchId)) {
+            for (TouchListener* claimant : finished->claimants) claimant->release(touchId);
+            finished->claimants.clear();
+            finished->used = false;
+        }
     }
 }
 
-void EventDispatcher::deliverBegan(Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered) {
-    // A new touch with a known id starts afresh for every listener.
-    for (auto& entry : ordered) static_cast<TouchListener*>(entry.get())->release(touch.id());
-    for (auto& entry : ordered) {
-        auto* listener = static_cast<TouchListener*>(entry.get());
-        if (!listener->registered_ || !listener->onTouchBegan) continue;
+void EventDispatcher::deliverBegan(Touch& touch, ActiveTouch& active) {
+    Order nested;
+    const Order& order = currentOrder(nested);
+    ++dispatchDepth_;
+    for (TouchListener* listener : order.touch) {
+        if (!listener->registered_ || !listener->onTouchBegan || !hears(*listener, listener->node_)) continue;
         if (!listener->onTouchBegan(touch)) continue;
-        listener->claim(touch.id());
-        if (listener->swallowTouches_) return;
+        if (!listener->claim(touch.id())) continue;
+        active.claimants.push_back(listener);
+        if (listener->swallowTouches_) break;
     }
+    --dispatchDepth_;
 }
 
-void EventDispatcher::deliverFollowUp(TouchPhase phase, Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered) {
-    for (auto& entry : ordered) {
-        auto* listener = static_cast<TouchListener*>(entry.get());
-        if (!listener->registered_ || !listener->hasClaimed(touch.id())) continue;
+void EventDispatcher::deliverFollowUp(TouchPhase phase, Touch& touch, ActiveTouch& active) {
+    std::vector<TouchListener*> overflow;
+    auto& claimants = dispatchDepth_ < static_cast<int>(claimantBuffers_.size()) ? claimantBuffers_[dispatchDepth_] : overflow;
+    claimants.assign(active.claimants.begin(), active.claimants.end());
+    ++dispatchDepth_;
+    for (TouchListener* listener : claimants) {
+        if (!listener->registered_ || !listener->hasClaimed(touch.id()) || !hears(*listener, listener->node_)) continue;
         bool finishing = phase != TouchPhase::moved;
         if (finishing) listener->release(touch.id());
         const auto& handler = phase == TouchPhase::moved   ? listener->onTouchMoved
                               : phase == TouchPhase::ended ? listener->onTouchEnded
                                                            : listener->onTouchCancelled;
         if (handler) handler(touch);
-        if (listener->swallowTouches_) return;
+        if (listener->swallowTouches_) break;
     }
+    --dispatchDepth_;
+    claimants.clear();
 }
 
 // Keys and the accelerometer ---------------------------------------------------------------------
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
-    std::vector<std::shared_ptr<EventListener>> ordered;
+    Order nested;
+    const Order& order = currentOrder(nested);
     ++dispatchDepth_;
-    collect<KeyListener>(ordered);
-    for (auto& entry : ordered) {
-        auto* listener = static_cast<KeyListener*>(entry.get());
-        if (!listener->registered_) continue;
+    for (KeyListener* listener : order.key) {
+        if (!listener->registered_ || !hears(*listener, listener->node_)) continue;
         const auto& handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
         if (handler) handler(code);
     }
@@ -198,12 +258,13 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
-    std::vector<std::shared_ptr<EventListener>> ordered;
+    Order nested;
+    const Order& order = currentOrder(nested);
     ++dispatchDepth_;
-    collect<AccelerationListener>(ordered);
-    for (auto& entry : ordered) {
-        auto* listener = static_cast<AccelerationListener*>(entry.get());
-        if (listener->registered_ && listener->onAcceleration) listener->onAcceleration(acceleration);
+    for (AccelerationListener* listener : order.acceleration) {
+        if (listener->registered_ && listener->onAcceleration && hears(*listener, listener->node_)) {
+            listener->onAcceleration(acceleration);
+        }
     }
     --dispatchDepth_;
     compact();
@@ -212,13 +273,12 @@ void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
 // Physics contacts -------------------------------------------------------------------------------
 
 bool EventDispatcher::deliverContact(const std::function<bool(PhysicsContactListener&)>& hear) {
-    std::vector<std::shared_ptr<EventListener>> ordered;
+    Order nested;
+    const Order& order = currentOrder(nested);
     ++dispatchDepth_;
-    collect<PhysicsContactListener>(ordered);
     bool accepted = true;
-    for (auto& entry : ordered) {
-        auto* listener = static_cast<PhysicsContactListener*>(entry.get());
-        if (listener->registered_ && !hear(*listener)) accepted = false;
+    for (PhysicsContactListener* listener : order.contact) {
+        if (listener->registered_ && hears(*listener, listener->node_) && !hear(*listener)) accepted = false;
     }
     --dispatchDepth_;
     compact();

@@ -17,6 +17,10 @@ enum class TouchPhase { began, moved, ended, cancelled };
 
 /// Hands input events to listeners in priority order. Listeners may be added or removed, all of
 /// them too, from inside a handler; a removed listener gets no further event.
+///
+/// The priority order is kept between events and rebuilt only when the listeners or the scene
+/// tree's drawing order have changed. A moved, ended or cancelled touch goes straight to the
+/// listeners that claimed it, in the order in which they claimed it.
 class EventDispatcher {
 public:
     /// Registers a listener for a node; it hears events while the node is running.
@@ -41,38 +45,58 @@ public:
     void dispatchContactPostSolve(PhysicsContact& contact);
 
     /// The scene whose nodes' listeners receive events; the director sets it.
-    void setActiveScene(Node* scene) { activeScene_ = scene; }
+    void setActiveScene(Node* scene);
 
 private:
     struct Registration {
         std::shared_ptr<EventListener> listener;
         bool removed = false;
     };
+    /// The listeners of each kind, highest priority first, enabled or not.
+    struct Order {
+        std::vector<TouchListener*> touch;
+        std::vector<KeyListener*> key;
+        std::vector<AccelerationListener*> acceleration;
+        std::vector<PhysicsContactListener*> contact;
+    };
     struct ActiveTouch {
         int id = 0;
         bool used = false;
         Touch touch;
+        /// The listeners that claimed this touch, in the order they claimed it.
+        std::vector<TouchListener*> claimants;
     };
 
     void add(std::shared_ptr<EventListener> listener);
+    void markRemoved(Registration& registration);
     void compact();
-    /// Fills `ordered` with the listeners of type T that may hear events now, highest priority first.
-    template <typename T>
-    void collect(std::vector<std::shared_ptr<EventListener>>& ordered);
+    /// The kept order, rebuilt first when it is out of date; a nested event that finds it out of
+    /// date builds its own into `nested` instead, as the outer event is still reading the kept one.
+    const Order& currentOrder(Order& nested);
+    void buildOrder(Order& order);
     ActiveTouch* findTouch(int touchId);
     ActiveTouch* startTouch(int touchId, Vec2 location);
-    void deliverBegan(Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered);
+    void deliverBegan(Touch& touch, ActiveTouch& active);
+    void deliverFollowUp(TouchPhase phase, Touch& touch, ActiveTouch& active);
     /// Calls `hear` for each contact listener that may hear events now; true when all accept.
     bool deliverContact(const std::function<bool(PhysicsContactListener&)>& hear);
-    void deliverFollowUp(TouchPhase phase, Touch& touch, std::vector<std::shared_ptr<EventListener>>& ordered);
 
     std::vector<Registration> registrations_;
     std::uint64_t nextRegistration_ = 0;
+    bool removalsPending_ = false;
     int dispatchDepth_ = 0;
     Node* activeScene_ = nullptr;
     std::array<ActiveTouch, 10> touches_{};
-    // One buffer for each level of nested dispatch, kept to avoid allocating per event.
-    std::array<std::vector<std::shared_ptr<EventListener>>, 4> buffers_;
+
+    // The kept order, valid while no listener was added or removed and the tree's drawing order
+    // revision is the one it was built at. It is read, never rebuilt, while an event is dispatched.
+    Order order_;
+    bool listenersChanged_ = true;
+    std::uint64_t orderRevision_ = 0;
+    // Every listener, while an order is being built: kept to avoid allocating per build.
+    std::vector<EventListener*> sortBuffer_;
+    // The claimants of a touch being delivered: handlers may change the touch's own list.
+    std::array<std::vector<TouchListener*>, 4> claimantBuffers_;
 };
 
 }  // namespace engine

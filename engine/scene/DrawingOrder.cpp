@@ -7,6 +7,8 @@
 namespace engine {
 namespace {
 
+std::uint64_t revision = 0;
+
 void number(Node& node, std::uint32_t& next) {
     const auto& children = node.children();
     std::size_t index = 0;
@@ -21,6 +23,10 @@ void assignDrawingOrder(Node& root) {
     std::uint32_t next = 0;
     number(root, next);
 }
+
+void noteDrawingOrderChange() { ++revision; }
+
+std::uint64_t drawingOrderRevision() { return revision; }
 
 bool drawnAbove(const Node& upper, const Node& lower) {
     if (upper.globalZOrder() != lower.globalZOrder()) return upper.globalZOrder() > lower.globalZOrder();

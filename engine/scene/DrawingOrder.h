@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
 class Node;
@@ -12,5 +14,12 @@ void assignDrawingOrder(Node& root);
 /// Whether `upper` is drawn above `lower`: a higher global z-order, or the same one and later in
 /// the drawing order.
 bool drawnAbove(const Node& upper, const Node& lower);
+
+/// Records that the drawing order may have changed (a node added, removed or given a new z-order),
+/// so that orders kept by others, such as the event dispatcher's, are rebuilt.
+void noteDrawingOrderChange();
+
+/// Grows by one with every recorded change of the drawing order.
+std::uint64_t drawingOrderRevision();
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/DrawingOrder.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
@@ -57,6 +58,7 @@ void Node::addChild(Node* child, int localZOrder, std::string_view name) {
     ownedChildren_.push_back(std::move(owned));
     children_.push_back(child);
     childrenNeedSorting_ = true;
+    noteDrawingOrderChange();
     if (!running_) return;
     child->onEnter();
     if (transitionFinished_) child->onEnterTransitionDidFinish();
@@ -75,6 +77,7 @@ void Node::removeChild(Node* child) {
     std::unique_ptr<Node> released = std::move(*owned);
     ownedChildren_.erase(owned);
     children_.erase(std::find(children_.begin(), children_.end(), child));
+    noteDrawingOrderChange();
     // Released at the end of the frame: the child may be the one whose call-back is running.
     autoreleasePool().adopt(std::move(released));
 }
@@ -102,8 +105,16 @@ void Node::sortChildrenIfNeeded() const {
 }
 
 void Node::setLocalZOrder(int zOrder) {
+    if (zOrder == localZOrder_) return;
     localZOrder_ = zOrder;
     if (parent_) parent_->childrenNeedSorting_ = true;
+    noteDrawingOrderChange();
+}
+
+void Node::setGlobalZOrder(float zOrder) {
+    if (zOrder == globalZOrder_) return;
+    globalZOrder_ = zOrder;
+    noteDrawingOrderChange();
 }
 
 Node* Node::findChild(std::string_view name) const {

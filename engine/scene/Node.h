@@ -65,7 +65,7 @@ public:
     void setLocalZOrder(int zOrder);
     int localZOrder() const { return localZOrder_; }
     /// Nodes with a higher global z-order are drawn above (and touched before) all lower ones.
-    void setGlobalZOrder(float zOrder) { globalZOrder_ = zOrder; }
+    void setGlobalZOrder(float zOrder);
     float globalZOrder() const { return globalZOrder_; }
 
     // Geometry ---------------------------------------------------------------------------------

@@ -285,7 +285,10 @@ TEST_F(GymTest, NextCannotBeHitBeforeTheLastMachineThenPulsesAndLeadsToTheHairSa
     tap({900, 560});
     EXPECT_EQ(targetScreen(), "GamePlaySceneHairSalon");
     EXPECT_TRUE(sent_.empty());
-    EXPECT_EQ(journal, (std::vector<std::string>{"stop", "effect sounds/selection.mp3"}));
+    // What follows is the arriving salon's own start.
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 2),
+              (std::vector<std::string>{"stop", "effect sounds/selection.mp3"}));
 }
 
 TEST_F(GymTest, HomeDuringTheIntroWritesTheHandPointerAndClosesTheLockBeforeLeaving) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ protected:
 
     Scene* scene = nullptr;
     std::vector<std::string> journal;
+    std::map<std::string, Node*> nodes;
+    std::map<std::string, std::shared_ptr<TouchListener>> listeners;
 };
 
 TEST_F(EventDispatcherTest, OnlyAClaimedTouchIsFollowedByMovedAndEnded) {
@@ -126,6 +130,81 @@ TEST_F(EventDispatcherTest, TouchCarriesItsLocationsInDesignPoints) {
     touch(TouchPhase::moved, {3, 4});
     touch(TouchPhase::moved, {5, 6});
     EXPECT_EQ(seen, (std::vector<Vec2>{{1, 2}, {3, 4}, {5, 6}}));
+}
+
+// The dispatcher keeps its priority order between events: every change below must reach the next one.
+TEST_F(EventDispatcherTest, TreeAndListenerChangesBetweenTwoEventsReachTheNextEvent) {
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {"right began", "left began"}},
+        {"reordered", [this] { nodes["right"]->setLocalZOrder(-1); },
+         {"left began", "right began"}},
+        {"parent reordered", [this] { nodes["back"]->setLocalZOrder(2); },
+         {"left began", "right began"}},
+        {"raised by global z-order", [this] { nodes["left"]->setGlobalZOrder(1); },
+         {"left began", "right began"}},
+        {"node added on top", [this] { listen(addNode(scene, "new", 3), false, false); },
+         {"new began", "right began", "left began"}},
+        {"node with a listener added later",
+         [this] {
+             Node* late = Node::make();
+             late->setName("late");
+             listen(late, false, false);
+             nodes["back"]->addChild(late, -1);
+         },
+         {"right began", "left began", "late began"}},
+        {"node removed", [this] { nodes["right"]->removeFromParent(); }, {"left began"}},
+        {"node hidden (still touchable)", [this] { nodes["right"]->setVisible(false); },
+         {"right began", "left began"}},
+        {"node stopped", [this] { nodes["right"]->onExit(); }, {"left began"}},
+        {"listener disabled", [this] { listeners["left"]->setEnabled(false); },
+         {"right began"}},
+        {"listener removed", [this] { dispatcher().removeListener(listeners["right"].get()); },
+         {"left began"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        dispatcher().removeAllListeners();
+        scene->removeAllChildren();
+        nodes = {{"back", addNode(scene, "back", 0)}, {"right", addNode(scene, "right", 1)}};
+        nodes["left"] = addNode(nodes["back"], "left", 0);
+        listeners = {{"left", listen(nodes["left"], false, false)}, {"right", listen(nodes["right"], false, false)}};
+        touch(TouchPhase::began);
+        journal.clear();
+        test.apply();
+        touch(TouchPhase::began);
+        EXPECT_EQ(journal, test.expected);
+    }
+}
+
+TEST_F(EventDispatcherTest, ClaimedTouchStaysWithItsClaimantsWhileListenersComeAndGo) {
+    listen(addNode(scene, "pad", 0), true, false);
+    auto lower = listen(addNode(scene, "lower", -1), true, false);
+    touch(TouchPhase::began);
+    listen(addNode(scene, "newcomer", 5), true, true);
+    touch(TouchPhase::moved);
+    dispatcher().removeListener(lower.get());
+    touch(TouchPhase::ended);
+    EXPECT_EQ(journal, (std::vector<std::string>{"pad began", "lower began", "pad moved", "lower moved", "pad ended"}));
+    EXPECT_FALSE(lower->hasClaimed(1));
+}
+
+TEST_F(EventDispatcherTest, NestedEventSeesAListenerAddedByTheOuterHandler) {
+    auto outer = listen(addNode(scene, "outer", 1), false, false);
+    listen(addNode(scene, "below", 0), false, false);
+    outer->onTouchBegan = [this](Touch& touch) {
+        journal.push_back("outer began");
+        if (touch.id() != 1) return false;
+        listen(addNode(scene, "added", 2), false, false);
+        director().handleTouch(TouchPhase::began, 2, {10, 10});
+        return false;
+    };
+    touch(TouchPhase::began);
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer began", "added began", "outer began", "below began", "below began"}));
 }
 
 TEST_F(EventDispatcherTest, KeyAndAccelerometerListenersHearTheirEvents) {

@@ -1,0 +1,193 @@
+// Cost of a scene change to every screen and of drawing the busiest scene, over the data pack.
+#include <benchmark/benchmark.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bench/LaunchedGame.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/HeadlessCanvas.h"
+#include "engine/render/RendererTextures.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "screens/ScreenDirectory.h"
+
+namespace {
+
+using namespace engine;
+using bench::LaunchedGame;
+using bench::screenHeight;
+using bench::screenWidth;
+
+// The scene that costs the most to draw today (the main menu, after its intro), and how far into it
+// the drawn frame is taken (seconds of game time).
+constexpr const char* busiestScene = "MainMenu";
+constexpr double secondsIntoBusiestScene = 4;
+
+int countNodes(const Node& node) {
+    int count = 1;
+    for (const Node* child : node.children()) count += countNodes(*child);
+    return count;
+}
+
+/// A scene change to a screen: its scene built (layout, pictures, timelines) with every file already
+/// read once, entered, and its first frame run; the scene it replaces exits and is destroyed.
+void buildScene(benchmark::State& state, const std::string& screenClass) {
+    if (!LaunchedGame::show(screenClass, 0)) {
+        state.SkipWithError("the screen cannot be built");
+        return;
+    }
+    for (auto _ : state) LaunchedGame::show(screenClass, 0);
+    state.counters["nodes"] = countNodes(*Director::instance().runningScene());
+}
+
+/// One picture copied to one rectangle of the frame (pixels).
+struct Copy {
+    SDL_Texture* picture = nullptr;
+    SDL_Rect source{};
+    bool wholePicture = false;
+    SDL_FRect destination{};
+    /// The picture's own rectangle before its turn, and the turn (degrees, clockwise).
+    SDL_FRect unturned{};
+    double degrees = 0;
+};
+
+/// A design-space rectangle in the frame's pixels (y down), at exact fit.
+SDL_FRect toPixels(const Rect& box) {
+    Size design = Director::instance().designSize();
+    float scaleX = screenWidth / design.width;
+    float scaleY = screenHeight / design.height;
+    return {box.minX() * scaleX, screenHeight - box.maxY() * scaleY, box.size.width * scaleX, box.size.height * scaleY};
+}
+
+/// A picture's rectangle scaled but not turned, about the centre it is drawn at (pixels).
+SDL_FRect unturnedPixels(const AffineTransform& toWorld, Size size) {
+    Vec2 centre = toWorld.apply({size.width / 2, size.height / 2});
+    float width = std::hypot(toWorld.a, toWorld.b) * size.width;
+    float height = std::hypot(toWorld.c, toWorld.d) * size.height;
+    return toPixels({centre.x - width / 2, centre.y - height / 2, width, height});
+}
+
+/// The pictures of the drawn scene and the rectangles they cover, in drawing order.
+std::vector<Copy> copiesOfDrawnScene(RendererTextures& textures) {
+    std::vector<Copy> copies;
+    Scene* scene = Director::instance().drawnScene();
+    if (!scene) return copies;
+    for (const Node* node : nodesInDrawingOrder(*scene)) {
+        if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+            Rect rectangle = sprite->textureRect();
+            SDL_Texture* picture = rectangle.isEmpty() ? nullptr : textures.textureFor(sprite->texture());
+            if (!picture) continue;
+            SDL_Rect source{static_cast<int>(rectangle.minX()), static_cast<int>(rectangle.minY()),
+                            static_cast<int>(rectangle.size.width), static_cast<int>(rectangle.size.height)};
+            AffineTransform toWorld = sprite->nodeToWorldTransform();
+            Rect box = toWorld.applyToRect({0, 0, rectangle.size.width, rectangle.size.height});
+            copies.push_back({picture, source, false, toPixels(box), unturnedPixels(toWorld, rectangle.size),
+                              -std::atan2(toWorld.b, toWorld.a) * 180 / std::numbers::pi});
+        } else if (const auto* system = dynamic_cast<const ParticleSystem*>(node)) {
+            SDL_Texture* picture = system->texture() ? textures.textureFor(system->texture()) : textures.dot();
+            if (!picture) continue;
+            AffineTransform toWorld = system->nodeToWorldTransform();
+            for (const Particle& particle : system->particles()) {
+                Rect quad{particle.position.x - particle.size / 2, particle.position.y - particle.size / 2, particle.size,
+                          particle.size};
+                SDL_FRect destination = toPixels(toWorld.applyToRect(quad));
+                copies.push_back({picture, {}, true, destination, destination, 0});
+            }
+        }
+    }
+    return copies;
+}
+
+/// A software renderer on a frame of the screen's size, as the headless canvas draws with.
+struct SoftwareFrame {
+    SoftwareFrame()
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, screenWidth, screenHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+    ~SoftwareFrame() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    SoftwareFrame(const SoftwareFrame&) = delete;
+    SoftwareFrame& operator=(const SoftwareFrame&) = delete;
+
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+};
+
+/// One 960 x 640 frame of the busiest scene through the software renderer.
+void drawBusiestScene(benchmark::State& state) {
+    if (!LaunchedGame::show(busiestScene, secondsIntoBusiestScene)) {
+        state.SkipWithError("the busiest scene cannot be built");
+        return;
+    }
+    HeadlessCanvas canvas(screenWidth, screenHeight);
+    canvas.draw();  // decodes the pictures
+    for (auto _ : state) canvas.draw();
+    state.SetLabel(busiestScene);
+}
+
+/// Copies the busiest scene's pictures into a software frame as `copyOne` says, once an iteration.
+template <typename CopyOne>
+void copyBusiestScene(benchmark::State& state, CopyOne copyOne) {
+    if (!LaunchedGame::show(busiestScene, secondsIntoBusiestScene)) {
+        state.SkipWithError("the busiest scene cannot be built");
+        return;
+    }
+    SoftwareFrame frame;
+    RendererTextures textures(frame.renderer);
+    std::vector<Copy> copies = copiesOfDrawnScene(textures);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(frame.renderer);
+        for (const Copy& copy : copies) copyOne(frame.renderer, copy);
+    }
+    state.counters["pictures"] = static_cast<double>(copies.size());
+    state.SetLabel(busiestScene);
+}
+
+/// The baseline of drawBusiestScene: the same pictures copied to the same rectangles of the same
+/// kind of frame, with no tree to walk, no transforms, turns or tints.
+void drawBaselineCopy(benchmark::State& state) {
+    copyBusiestScene(state, [](SDL_Renderer* renderer, const Copy& copy) {
+        SDL_RenderCopyF(renderer, copy.picture, copy.wholePicture ? nullptr : &copy.source, &copy.destination);
+    });
+}
+
+/// The same copies with each picture turned as it is drawn: what the software renderer's turned
+/// copies cost on their own.
+void drawBaselineTurnedCopy(benchmark::State& state) {
+    copyBusiestScene(state, [](SDL_Renderer* renderer, const Copy& copy) {
+        SDL_RenderCopyExF(renderer, copy.picture, copy.wholePicture ? nullptr : &copy.source, &copy.unturned,
+                          copy.degrees, nullptr, SDL_FLIP_NONE);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::LaunchedGame game;
+    if (!game.launched()) {
+        std::fprintf(stderr, "kestrova_scene_bench: the game's launch failed\n");
+        return 1;
+    }
+    // Every registered screen class, so that a new screen is measured as soon as it is registered.
+    for (const std::string& screenClass : screenDirectory().names()) {
+        benchmark::RegisterBenchmark(("buildScene/" + screenClass).c_str(), buildScene, screenClass)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("drawBusiestScene", drawBusiestScene)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drawBaselineCopy", drawBaselineCopy)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drawBaselineTurnedCopy", drawBaselineTurnedCopy)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

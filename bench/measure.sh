@@ -1,0 +1,103 @@
+#!/bin/sh
+# Whole-program measurements of a Release build, by wall clock and /usr/bin/time -v.
+#   bench/measure.sh full-pass       [BUILD_DIR] [RUNS]   game seconds per wall second of a session
+#   bench/measure.sh round-trips     [BUILD_DIR]          peak resident memory after 10 and 100 round trips
+#   bench/measure.sh desktop-launch  [BUILD_DIR] [RUNS]   launch to the first drawn frame of the desktop game
+# BUILD_DIR defaults to build/release; each figure is the median of RUNS runs (default 11).
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${2:-build/release}
+runs=${3:-11}
+sim="$build/sim/kestrova-sim"
+desktop="$build/desktop/kestrova"
+# The session the full pass plays: the longest one there is today.
+session="$here/sessions/longest_session.script"
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrova-measure-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s%N; }
+median() { sort -g | awk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+
+# The game time of a trace's last event (seconds).
+last_game_time() { tail -n 1 "$1" | sed 's/^{"t":\([0-9.]*\),.*/\1/'; }
+
+# Peak resident memory of a command (kilobytes), from /usr/bin/time -v.
+peak_memory() {
+    /usr/bin/time -v "$@" >/dev/null 2>"$work/time.txt" || true
+    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$work/time.txt"
+}
+
+full_pass() {
+    "$sim" --script "$session" >"$work/trace.jsonl"
+    game=$(last_game_time "$work/trace.jsonl")
+    echo "scenes visited: $(grep -c '"ev":"scene"' "$work/trace.jsonl"), script errors: $(grep -c '"ev":"error"' "$work/trace.jsonl" || true)"
+    : >"$work/walls"
+    for _ in $(seq "$runs"); do
+        start=$(now)
+        "$sim" --script "$session" >/dev/null
+        echo $(( $(now) - start )) >>"$work/walls"
+    done
+    wall=$(median <"$work/walls")
+    awk -v game="$game" -v wall="$wall" 'BEGIN {
+        printf "session: %.3f s of game time, median %.1f ms of wall time, %.0f game seconds per wall second\n",
+               game, wall / 1e6, game / (wall / 1e9) }'
+    echo "peak resident memory: $(peak_memory "$sim" --script "$session") kB"
+}
+
+# One round trip: the hub, an activity, back to the hub with its home button, home to the main menu
+# with the hub's, and Play to the hub again. The activities take turns.
+round_trip_script() {
+    sed -n '/^tapnode playBtn$/q;p' "$session"
+    echo "tapnode playBtn"
+    echo "wait 4"
+    for trip in $(seq "$1"); do
+        printf 'tapnode level_%d\nwait 3\ntapnode home\nwait 4\ntapnode home\nwait 4\ntapnode playBtn\nwait 4\n' \
+            $(( (trip - 1) % 5 ))
+    done
+    echo "scene"
+}
+
+round_trips() {
+    for trips in 10 100; do
+        round_trip_script "$trips" >"$work/trips$trips.script"
+        "$sim" --script "$work/trips$trips.script" >"$work/trips$trips.jsonl"
+        errors=$(grep -c '"ev":"error"' "$work/trips$trips.jsonl" || true)
+        : >"$work/memory"
+        for _ in 1 2 3; do peak_memory "$sim" --script "$work/trips$trips.script" >>"$work/memory"; done
+        echo "$trips round trips: $(last_game_time "$work/trips$trips.jsonl") s of game time," \
+             "$(grep -c '"class":"GamePlaySceneSelection"' "$work/trips$trips.jsonl") hub scenes, $errors errors," \
+             "peak resident memory $(median <"$work/memory") kB"
+    done
+}
+
+desktop_launch() {
+    probe="$build/bench/libkestrova_first_present_probe.so"
+    display=":$(( 90 + $$ % 100 ))"
+    Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+    server=$!
+    sleep 1
+    : >"$work/empty.script"
+    : >"$work/first"
+    : >"$work/walls"
+    for _ in $(seq "$runs"); do
+        rm -f "$work/present"
+        start=$(now)
+        # An empty script: the game launches, draws and presents its first frame, and ends.
+        DISPLAY="$display" LD_PRELOAD="$probe" KESTROVA_LAUNCH_NANOSECONDS="$start" \
+            KESTROVA_FIRST_PRESENT_FILE="$work/present" \
+            "$desktop" --script "$work/empty.script" --trace /dev/null --writable "$work/writable" >/dev/null 2>&1
+        echo $(( $(now) - start )) >>"$work/walls"
+        cat "$work/present" >>"$work/first"
+    done
+    kill "$server"
+    echo "desktop start to the first presented frame: median $(median <"$work/first") ms"
+    awk -v wall="$(median <"$work/walls")" 'BEGIN { printf "whole run to the exit: median %.1f ms\n", wall / 1e6 }'
+}
+
+case "${1:-}" in
+    full-pass) full_pass ;;
+    round-trips) round_trips ;;
+    desktop-launch) desktop_launch ;;
+    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+esac

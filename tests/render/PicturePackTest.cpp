@@ -57,8 +57,7 @@ std::map<std::string, ManifestPicture> readManifests() {
     return pictures;
 }
 
-/// Every picture name in the text: values of "picture" members in layouts, or string literals
-/// ending in ".png" in code.
+/// Every picture name in the text: what the pattern's first group matches.
 std::set<std::string> namedPictures(const std::string& text, const std::regex& pattern) {
     std::set<std::string> names;
     for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) names.insert((*match)[1]);
@@ -77,7 +76,8 @@ TEST_F(PicturePackTest, EveryPictureALayoutOrTheCodeNamesIsInAManifest) {
             EXPECT_TRUE(manifestPictures.count(name)) << entry.path().filename() << " names " << name;
         }
     }
-    const std::regex codePicture(R"re("([^"]+\.png)")re");
+    // A whole name starts with a letter or digit; "/0.png" is the end of a name built in code.
+    const std::regex codePicture(R"re("([A-Za-z0-9][^"]*\.png)")re");
     for (const char* folder : codeFolders) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sources / folder)) {
             for (const std::string& name : namedPictures(readText(entry.path()), codePicture)) {

@@ -46,6 +46,7 @@ Surface shrinkToFit(SDL_Surface* picture, int room) {
     const float factor = std::min(1.0f, std::min(float(room) / picture->w, float(room) / picture->h));
     const int width = std::max(1, int(picture->w * factor)), height = std::max(1, int(picture->h * factor));
     Surface shrunk(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
+    if (!shrunk) return nullptr;
     const auto* source = static_cast<const std::uint8_t*>(picture->pixels);
     auto* target = static_cast<std::uint8_t*>(shrunk->pixels);
     for (int y = 0; y < height; ++y) {
@@ -95,6 +96,7 @@ int main(int argumentCount, char** arguments) {
     const int stride = cellPixels + captionPixels + marginPixels;
     Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, columns * (cellPixels + marginPixels) + marginPixels,
                                                  rows * stride + marginPixels, 32, SDL_PIXELFORMAT_ABGR8888));
+    if (!sheet) return exitProblems;
     SDL_FillRect(sheet.get(), nullptr, SDL_MapRGB(sheet->format, 255, 255, 255));
     for (std::size_t index = 0; index < paths.size(); ++index) {
         const int left = marginPixels + int(index % columns) * (cellPixels + marginPixels);
@@ -107,7 +109,12 @@ int main(int argumentCount, char** arguments) {
             continue;
         }
         Surface picture(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
-        Surface shrunk = shrinkToFit(picture.get(), cellPixels);
+        Surface shrunk = picture ? shrinkToFit(picture.get(), cellPixels) : nullptr;
+        if (!shrunk) {
+            std::fprintf(stderr, "make_contact_sheet: %s cannot be converted (%s)\n", paths[index].c_str(), SDL_GetError());
+            ++problems;
+            continue;
+        }
         SDL_Rect place{left + (cellPixels - shrunk->w) / 2, top + (cellPixels - shrunk->h) / 2, shrunk->w, shrunk->h};
         SDL_SetSurfaceBlendMode(shrunk.get(), SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(shrunk.get(), nullptr, sheet.get(), &place);

@@ -38,6 +38,7 @@ const Uint8* pixelAt(const SDL_Surface* picture, int x, int y) {
 
 Surface shrink(const SDL_Surface* picture, int width, int height) {
     Surface shrunk(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
+    if (!shrunk) return nullptr;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int fromX = x * picture->w / width, toX = std::max(fromX + 1, (x + 1) * picture->w / width);
@@ -62,7 +63,8 @@ int main(int argumentCount, char** arguments) {
         Surface shot = load(arguments[2]);
         const int width = std::atoi(arguments[4]), height = std::atoi(arguments[5]);
         if (!shot || width <= 0 || height <= 0) return exitProblems;
-        return IMG_SavePNG(shrink(shot.get(), width, height).get(), arguments[3]) == 0 ? 0 : exitProblems;
+        Surface shrunk = shrink(shot.get(), width, height);
+        return shrunk && IMG_SavePNG(shrunk.get(), arguments[3]) == 0 ? 0 : exitProblems;
     }
     if (argumentCount != 3) {
         std::fprintf(stderr, "usage: screenshot_difference SHOT.png REFERENCE.png\n"
@@ -73,6 +75,7 @@ int main(int argumentCount, char** arguments) {
     Surface reference = load(arguments[2]);
     if (!shot || !reference) return exitProblems;
     Surface shrunk = shrink(shot.get(), reference->w, reference->h);
+    if (!shrunk) return exitProblems;
     double total = 0;
     for (int y = 0; y < reference->h; ++y)
         for (int x = 0; x < reference->w; ++x)

@@ -1,4 +1,4 @@
-.PHONY: play test
+.PHONY: play test screens
 
 # Builds the game and starts it.
 play:
@@ -7,3 +7,8 @@ play:
 # Builds everything and passes the whole test suite (plain, sanitizers, fuzzing).
 test:
 	bash scripts/test.sh
+
+# Writes a screenshot of every scene into docs/screens/ and the contact sheet of every picture
+# into docs/art/contact-sheet.png.
+screens:
+	bash scripts/screens.sh

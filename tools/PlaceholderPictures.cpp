@@ -232,14 +232,22 @@ SDL_Surface* drawPicture(const PictureRow& row, TTF_Font* font) {
     return surface;
 }
 
+std::string drawingPath(const std::string& picturePath) {
+    return std::filesystem::path(picturePath).replace_extension(".svg").string();
+}
+
 GeneratorOutcome makePlaceholders(const std::string& manifestPath, const std::string& outputFolder,
-                                  const std::string& fontPath) {
+                                  const std::string& fontPath, const std::string& drawingsFolder) {
     ManifestReading reading = readManifest(manifestPath);
-    GeneratorOutcome outcome{0, std::move(reading.problems), std::move(reading.warnings)};
+    GeneratorOutcome outcome{0, {}, std::move(reading.problems), std::move(reading.warnings)};
     const bool fontsReady = TTF_Init() == 0;
     TTF_Font* font = fontsReady ? TTF_OpenFont(fontPath.c_str(), smallestLabelPoints) : nullptr;
     if (!font) outcome.warnings.push_back("font " + fontPath + " cannot be opened (" + TTF_GetError() + "): pictures get no label");
     for (const PictureRow& row : reading.pictures) {
+        if (!drawingsFolder.empty()) {
+            if (std::filesystem::exists(std::filesystem::path(drawingsFolder) / drawingPath(row.path))) continue;
+            outcome.undrawn.push_back(row.path);
+        }
         const std::filesystem::path target = std::filesystem::path(outputFolder) / row.path;
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);

@@ -48,13 +48,20 @@ SDL_Surface* drawPicture(const PictureRow& row, TTF_Font* font);
 struct GeneratorOutcome {
     /// Pictures written.
     int written = 0;
+    /// Paths of the pictures written although a drawings folder was given: those without a drawing.
+    std::vector<std::string> undrawn;
     std::vector<std::string> problems;
     std::vector<std::string> warnings;
 };
 
+/// The drawing that stands for a picture: the same path with ".svg" in place of ".png"
+/// ("scenes/treatment/tissue.png" is drawn in "scenes/treatment/tissue.svg").
+std::string drawingPath(const std::string& picturePath);
+
 /// Writes a PNG file under `outputFolder` for every usable row of the manifest, labelled with the
-/// font at `fontPath` (no labels, with a warning, when it cannot be opened).
+/// font at `fontPath` (no labels, with a warning, when it cannot be opened). With a
+/// `drawingsFolder`, rows that have a drawing there are left to the renderer and skipped.
 GeneratorOutcome makePlaceholders(const std::string& manifestPath, const std::string& outputFolder,
-                                  const std::string& fontPath);
+                                  const std::string& fontPath, const std::string& drawingsFolder = "");
 
 }  // namespace placeholders

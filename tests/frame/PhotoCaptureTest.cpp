@@ -239,10 +239,13 @@ TEST_F(PhotoCaptureTest, ACapturedFileHoldsTheWholeScreenWithoutTheButtons) {
     EXPECT_EQ(picture->h, 640);
     // The subject fills the middle; where the home button was, the scene's background shows.
     EXPECT_TRUE(engine::test::isNear(engine::test::pixelOf(picture.get(), 480, 320), engine::test::white));
-    Pixel background = engine::test::pixelOf(picture.get(), 480, 40);
+    // The background is sampled just outside the button's box, towards the nearer edge of the screen.
     engine::Vec2 home = scene->homeButton->position();
+    const int besideHome = home.y > 320 ? -60 : 60;
+    Pixel background =
+        engine::test::pixelOf(picture.get(), static_cast<int>(home.x), static_cast<int>(640 - home.y) + besideHome);
     Pixel underHome = engine::test::pixelOf(picture.get(), static_cast<int>(home.x), static_cast<int>(640 - home.y));
-    EXPECT_TRUE(engine::test::isNear(underHome, background)) << underHome;
+    EXPECT_TRUE(engine::test::isNear(underHome, background)) << underHome << " beside it " << background;
     EXPECT_FALSE(scene->homeButton->isVisible());
 }
 

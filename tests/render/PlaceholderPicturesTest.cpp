@@ -64,6 +64,25 @@ TEST_F(PlaceholderPicturesTest, ToolWritesAPngOfTheManifestSizeForEveryRow) {
     }
 }
 
+TEST_F(PlaceholderPicturesTest, PicturesWithADrawingAreLeftToTheRendererAndTheOthersListed) {
+    const std::string manifest = writeManifest(R"([
+        {"path": "home.png", "size": [80, 80], "colour": [50, 110, 200]},
+        {"path": "items/lock.png", "size": [48, 56], "colour": [230, 190, 60]},
+        {"path": "items/key.png", "size": [20, 30], "colour": [230, 190, 60]}
+    ])");
+    std::filesystem::create_directories(folder.file("art/items"));
+    std::ofstream(folder.file("art/items/lock.svg")) << "<svg/>";
+    placeholders::GeneratorOutcome outcome =
+        placeholders::makePlaceholders(manifest, folder.file("out"), dejaVuSans, folder.file("art"));
+    EXPECT_EQ(outcome.undrawn, (std::vector<std::string>{"home.png", "items/key.png"}));
+    EXPECT_TRUE(std::filesystem::exists(output("home.png")));
+    EXPECT_FALSE(std::filesystem::exists(output("items/lock.png")));
+    EXPECT_EQ(placeholders::drawingPath("items/lock.png"), "items/lock.svg");
+    EXPECT_EQ(runTool({manifest, folder.file("out2"), "--drawings", folder.file("art")}), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out2/items/lock.png")));
+    EXPECT_EQ(runTool({manifest, folder.file("out2"), "--colours", "x"}), 2);
+}
+
 TEST_F(PlaceholderPicturesTest, ToolFailsOnABrokenManifestAndOnUnusableArguments) {
     EXPECT_EQ(runTool({writeManifest("[{\"path\": "), folder.file("out")}), 1);
     EXPECT_EQ(runTool({folder.file("missing.json"), folder.file("out")}), 1);

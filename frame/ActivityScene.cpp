@@ -217,8 +217,9 @@ void ActivityScene::bgResume(float) {
     engine::SoundEngine& sound = engine::soundEngine();
     sound.resumeAllEffects();
     sound.resumeBackgroundMusic();
-    if (!store.getBool(settings_keys::soundState, false)) return;
+    // Effects play whatever the sound setting says; the setting switches only the music.
     sound.setEffectsVolume(fullVolumeRequest);
+    if (!store.getBool(settings_keys::soundState, false)) return;
     sound.setBackgroundMusicVolume(fullVolumeRequest);
 }
 

@@ -81,12 +81,13 @@ TEST_F(ActivitySceneTest, PraisePlaysOneSoundOfEachFamilyFromTheRandomSequence) 
 struct PauseCase {
     const char* name;
     bool soundOn;
-    float volumeAfter;
+    float musicVolumeAfter;
 };
 
 class VideoPauseTest : public ActivitySceneTest, public testing::WithParamInterface<PauseCase> {};
 
-TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheVolumesOfTheSoundSetting) {
+// Effects are heard whatever the sound setting says, so they come back after every video.
+TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheEffectsAndTheMusicOfTheSoundSetting) {
     store().setBool("soundState", GetParam().soundOn);
     store().setBool("unityAdLoaded", true);
     auto* scene = runScreen<GamePlaySceneTreatment>();
@@ -103,8 +104,8 @@ TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheVolumesOfTheSoundSettin
     runFrames(9);
     EXPECT_FALSE(scene->isScheduled("bgResumeKey"));
     EXPECT_TRUE(scene->stageUnlocked);
-    EXPECT_FLOAT_EQ(engine::soundEngine().effectsVolume(), GetParam().volumeAfter);
-    EXPECT_FLOAT_EQ(engine::soundEngine().backgroundMusicVolume(), GetParam().volumeAfter);
+    EXPECT_FLOAT_EQ(engine::soundEngine().effectsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::soundEngine().backgroundMusicVolume(), GetParam().musicVolumeAfter);
     EXPECT_FALSE(engine::soundEngine().isBackgroundMusicPaused());
 }
 

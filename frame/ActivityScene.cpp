@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/HostMessages.h"
+#include "bridge/NDKHelper.h"
 #include "bridge/SettingsKeys.h"
 #include "effects/NodeEffects.h"
 #include "engine/actions/CompositeActions.h"
@@ -221,6 +222,20 @@ void ActivityScene::bgResume(float) {
     sound.setEffectsVolume(fullVolumeRequest);
     if (!store.getBool(settings_keys::soundState, false)) return;
     sound.setBackgroundMusicVolume(fullVolumeRequest);
+}
+
+// The flags are read afresh: a video that has loaded, or has been watched, since the scene last
+// read them counts at once (a stale "no video ready" would skip the pause and its poll, and so the
+// unlock of a video watched after all).
+bool ActivityScene::leaveForStageOrAskForVideo() {
+    collectData();
+    if (stageUnlocked) {
+        leaveFor(Destination::stage, false);
+        return true;
+    }
+    bgPause();
+    NDKHelper::SendMessageWithParams(host_messages::callUnityAd10, nullptr);
+    return false;
 }
 
 void ActivityScene::collectData() {

@@ -122,6 +122,34 @@ TEST_F(ActivitySceneTest, PauseWithoutALoadedVideoChangesNothing) {
     EXPECT_FALSE(scene->isScheduled("bgResumeKey"));
 }
 
+struct StageWayCase {
+    const char* name;
+    /// Written to the store after the scene was built, so that only a fresh read sees it.
+    const char* flagSetLater;
+    bool leaves;
+    const char* target;
+};
+
+class StageWayTest : public ActivitySceneTest, public testing::WithParamInterface<StageWayCase> {};
+
+TEST_P(StageWayTest, TheWayToTheStageReadsTheVideoFlagsAfresh) {
+    auto* scene = runScreen<GamePlaySceneTreatment>();
+    sent_.clear();
+    store().setBool(GetParam().flagSetLater, true);
+    EXPECT_EQ(scene->leaveForStageOrAskForVideo(), GetParam().leaves);
+    EXPECT_EQ(targetScreen(), GetParam().target);
+    std::vector<std::string> videoRequest{R"({"calling_method_name":"callUnityAd10"})"};
+    EXPECT_EQ(sent_, GetParam().leaves ? std::vector<std::string>{} : videoRequest);
+    // A video ready now is paused for and awaited.
+    EXPECT_EQ(scene->isScheduled("bgResumeKey"), !GetParam().leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, StageWayTest,
+    testing::Values(StageWayCase{"watched", "video10Viewed", true, "GamePlaySceneStage"},
+                    StageWayCase{"videoReady", "unityAdLoaded", false, "GamePlaySceneTreatment"}),
+    [](const testing::TestParamInfo<StageWayCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ActivitySceneTest, PulseEndsEachCycleAtItsRestScaleAndStopsWithTheNodesActions) {
     auto* scene = runScreen<GamePlaySceneTreatment>();
     engine::Sprite* button = scene->nextButton;

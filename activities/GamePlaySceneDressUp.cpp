@@ -1,5 +1,6 @@
 #include "activities/GamePlaySceneDressUp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -139,7 +140,11 @@ bool GamePlaySceneDressUp::onTouchBegan(engine::Touch& touch) {
     return panelTouchBegan(touch.location());
 }
 
+// The panel's buttons hidden for the photo answer no touch until the popup brings them back, as
+// the frame's buttons do; the panel alone would open its grid beside the popup.
 bool GamePlaySceneDressUp::panelTouchBegan(engine::Vec2 worldPoint) {
+    auto hiddenForPhoto = [this](const engine::Node* button) { return photo.keepsHidden(button); };
+    if (std::any_of(panel.groupButtons.begin(), panel.groupButtons.end(), hiddenForPhoto)) return true;
     switch (panel.touchBegan(worldPoint)) {
         case PanelTouch::groupChosen:
         case PanelTouch::previousPage:

@@ -423,6 +423,18 @@ TEST_P(DressUpPhotoTest, ThePhotoHidesTheButtonsAndThePanelAndBringsBackAllButTh
     EXPECT_EQ(targetScreen(), "GamePlaySceneDressUp");
 }
 
+TEST_F(DressUpTest, GroupButtonsHiddenForThePhotoAnswerNoTouchUntilThePopupIsClosed) {
+    start();
+    tapDrawing(centreOf(scene->captureButton));
+    runFramesDrawing(110);
+    engine::Vec2 outfits = centreOf(scene->panel.groupButtons[DressUp::outfit]);
+    tapDrawing(outfits);
+    EXPECT_FALSE(scene->panel.grid->isVisible());
+    tapDrawing(centreOf(scene->photo.crossButton));
+    tapDrawing(outfits);
+    EXPECT_TRUE(scene->panel.grid->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Endings, DressUpPhotoTest,
     testing::Values(PhotoCase{"saved", false, &PhotoCapture::saveButton, true},

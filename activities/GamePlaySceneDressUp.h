@@ -42,16 +42,20 @@ public:
     /// The layout's burst particles "Particle_1" to "Particle_5"; one plays at each landing.
     static constexpr int burstCount = 5;
 
+    /// Flies a chosen item from its thumbnail onto her.
     ItemFlight flight;
+    /// Five groups of three pages of four items, opened by "btn0" to "btn4".
     ItemPanel panel;
 
     /// "girl" of "dressUp.csb": the character, a tree of bone nodes holding her pictures.
     engine::Node* girl = nullptr;
     /// The animations of "char_DressUp.csb" on the girl: "breathing" and the moves "skating0" to "skating2".
     std::shared_ptr<engine::Timeline> girlTimeline;
+    /// Bursts where a touch begins.
     engine::ParticleSystem* clickParticle = nullptr;
     /// Follows the finger and the flying item.
     engine::ParticleSystem* trailParticle = nullptr;
+    /// "Particle_1" to "Particle_5" of the layout.
     std::array<engine::ParticleSystem*, burstCount> bursts{};
     /// Lower dress, upper and lower leg pictures and shoe of each leg, then the right shoe again.
     std::array<engine::Sprite*, dressPieceCount> dressPieces{};

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "bridge/HostMessages.h"
-#include "bridge/NDKHelper.h"
 #include "bridge/SettingsKeys.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -105,12 +103,7 @@ void GamePlaySceneSelection::startActivity(int index) {
         leaveFor(activities[index], true);
         return;
     }
-    if (stageUnlocked) {
-        leaveFor(Destination::stage, false);
-        return;
-    }
-    bgPause();
-    NDKHelper::SendMessageWithParams(host_messages::callUnityAd10, nullptr);
+    leaveForStageOrAskForVideo();
 }
 
 // The make-up leaves with the interstitial asked for before the selection sound.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/HostMessages.h"
+#include "bridge/NDKHelper.h"
 #include "bridge/SettingsKeys.h"
 #include "effects/NodeEffects.h"
 #include "engine/actions/CompositeActions.h"
@@ -217,9 +218,24 @@ void ActivityScene::bgResume(float) {
     engine::SoundEngine& sound = engine::soundEngine();
     sound.resumeAllEffects();
     sound.resumeBackgroundMusic();
-    if (!store.getBool(settings_keys::soundState, false)) return;
+    // Effects play whatever the sound setting says; the setting switches only the music.
     sound.setEffectsVolume(fullVolumeRequest);
+    if (!store.getBool(settings_keys::soundState, false)) return;
     sound.setBackgroundMusicVolume(fullVolumeRequest);
+}
+
+// The flags are read afresh: a video that has loaded, or has been watched, since the scene last
+// read them counts at once (a stale "no video ready" would skip the pause and its poll, and so the
+// unlock of a video watched after all).
+bool ActivityScene::leaveForStageOrAskForVideo() {
+    collectData();
+    if (stageUnlocked) {
+        leaveFor(Destination::stage, false);
+        return true;
+    }
+    bgPause();
+    NDKHelper::SendMessageWithParams(host_messages::callUnityAd10, nullptr);
+    return false;
 }
 
 void ActivityScene::collectData() {

@@ -48,6 +48,9 @@ public:
     void bgResume(float elapsedSeconds);
     /// Copies the rewarded-video flags from the store.
     virtual void collectData();
+    /// The way to the Stage behind its rewarded-video lock: leaves for it while the lock is open
+    /// (true); otherwise pauses for the video that opens it and asks the host to play it (false).
+    bool leaveForStageOrAskForVideo();
     /// Stops the scene's touch particle effects (before a photo and when it is saved).
     virtual void stopTouchEffects() {}
     /// The screen capture of a photo has finished, whatever its result.
@@ -84,9 +87,11 @@ protected:
     virtual void pressCapture();
     /// The scene's own touch tests, after the frame's buttons; `point` is in the layer's space.
     virtual bool sceneTouchBegan(engine::Touch& touch, engine::Vec2 point);
+    /// Whether a button takes a touch at `point` (the layer's space): inside its box, and not
+    /// hidden for a photo.
+    bool answersTouch(const engine::Sprite* button, engine::Vec2 point) const;
 
 private:
     void buildButtons();
-    bool answersTouch(const engine::Sprite* button, engine::Vec2 point) const;
     void placeButton(engine::Sprite* button, engine::Vec2 position, ButtonStart start);
 };

@@ -147,7 +147,7 @@ const ActivitySceneValues dressUp{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = true,
     .hasVideoLock = true,
-    .particles = {},
+    .particles = {{"particles/moveParticle.plist"}, {"particles/click.plist"}},
 };
 
 const PhotoValues stagePhoto{

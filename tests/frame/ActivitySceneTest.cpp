@@ -81,12 +81,13 @@ TEST_F(ActivitySceneTest, PraisePlaysOneSoundOfEachFamilyFromTheRandomSequence) 
 struct PauseCase {
     const char* name;
     bool soundOn;
-    float volumeAfter;
+    float musicVolumeAfter;
 };
 
 class VideoPauseTest : public ActivitySceneTest, public testing::WithParamInterface<PauseCase> {};
 
-TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheVolumesOfTheSoundSetting) {
+// Effects are heard whatever the sound setting says, so they come back after every video.
+TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheEffectsAndTheMusicOfTheSoundSetting) {
     store().setBool("soundState", GetParam().soundOn);
     store().setBool("unityAdLoaded", true);
     auto* scene = runScreen<GamePlaySceneTreatment>();
@@ -103,8 +104,8 @@ TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheVolumesOfTheSoundSettin
     runFrames(9);
     EXPECT_FALSE(scene->isScheduled("bgResumeKey"));
     EXPECT_TRUE(scene->stageUnlocked);
-    EXPECT_FLOAT_EQ(engine::soundEngine().effectsVolume(), GetParam().volumeAfter);
-    EXPECT_FLOAT_EQ(engine::soundEngine().backgroundMusicVolume(), GetParam().volumeAfter);
+    EXPECT_FLOAT_EQ(engine::soundEngine().effectsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::soundEngine().backgroundMusicVolume(), GetParam().musicVolumeAfter);
     EXPECT_FALSE(engine::soundEngine().isBackgroundMusicPaused());
 }
 
@@ -120,6 +121,34 @@ TEST_F(ActivitySceneTest, PauseWithoutALoadedVideoChangesNothing) {
     EXPECT_FALSE(store().getBool("isUnityPlaying"));
     EXPECT_FALSE(scene->isScheduled("bgResumeKey"));
 }
+
+struct StageWayCase {
+    const char* name;
+    /// Written to the store after the scene was built, so that only a fresh read sees it.
+    const char* flagSetLater;
+    bool leaves;
+    const char* target;
+};
+
+class StageWayTest : public ActivitySceneTest, public testing::WithParamInterface<StageWayCase> {};
+
+TEST_P(StageWayTest, TheWayToTheStageReadsTheVideoFlagsAfresh) {
+    auto* scene = runScreen<GamePlaySceneTreatment>();
+    sent_.clear();
+    store().setBool(GetParam().flagSetLater, true);
+    EXPECT_EQ(scene->leaveForStageOrAskForVideo(), GetParam().leaves);
+    EXPECT_EQ(targetScreen(), GetParam().target);
+    std::vector<std::string> videoRequest{R"({"calling_method_name":"callUnityAd10"})"};
+    EXPECT_EQ(sent_, GetParam().leaves ? std::vector<std::string>{} : videoRequest);
+    // A video ready now is paused for and awaited.
+    EXPECT_EQ(scene->isScheduled("bgResumeKey"), !GetParam().leaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, StageWayTest,
+    testing::Values(StageWayCase{"watched", "video10Viewed", true, "GamePlaySceneStage"},
+                    StageWayCase{"videoReady", "unityAdLoaded", false, "GamePlaySceneTreatment"}),
+    [](const testing::TestParamInfo<StageWayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ActivitySceneTest, PulseEndsEachCycleAtItsRestScaleAndStopsWithTheNodesActions) {
     auto* scene = runScreen<GamePlaySceneTreatment>();

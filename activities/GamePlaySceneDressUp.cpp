@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, DressUp::dressPieceCount> dressPiecePaths
     "rightLegBone0/rightLegBone1/rightLegBone2/shoe",
 };
 
-// An outfit's folder holds its upper dress as "0.png" (delivered by the flight) and one picture per
+// An outfit's folder holds its upper dress as 0.png (delivered by the flight) and one picture per
 // further piece; both legs take the same leg and shoe pictures.
 constexpr std::array<const char*, DressUp::rightShoePiece> outfitPieceFiles{"/1.png", "/2.png", "/3.png", "/4.png",
                                                                              "/2.png", "/3.png", "/4.png"};

@@ -384,6 +384,9 @@ struct PhotoCase {
     bool saved;
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const PhotoCase& photo, std::ostream* output) { *output << photo.name; }
+
 class DressUpPhotoTest : public DressUpTest, public testing::WithParamInterface<PhotoCase> {
 protected:
     /// Which of the nodes hidden for the photo are shown now.

@@ -114,9 +114,10 @@ void LevelUp::showGameEnd() {
 // Touch began --------------------------------------------------------------------------------------
 
 // The panel flies in and the owner may be squeezed for the banner, so the buttons are tested
-// against their boxes in world space.
+// against their boxes in world space. While the owner hides the popup for a photo, the photo
+// popup's buttons lie where its buttons would be: a hidden popup answers nothing.
 bool LevelUp::onTouchBegan(engine::Touch& touch) {
-    if (!touchActive) return false;
+    if (!touchActive || !isVisible()) return false;
     engine::Vec2 point = touch.location();
     playEffect(selectionSound, false);
     // The next button would lead nowhere after the Stage; it goes home like the home button.

@@ -68,6 +68,15 @@ protected:
         tap(centreOf(stage->startButton));
         runSeconds(0.3);
     }
+    /// Moves 0 and 1 chosen, the show started and replayed a second into its first move.
+    void replayDuringTheFirstMove() {
+        toTheDance();
+        chooseMove(0);
+        chooseMove(1);
+        start();
+        runSeconds(1);
+        tap(centreOf(stage->replayButton));
+    }
     void endTheLevel() {
         toTheDance();
         chooseMove(0);
@@ -247,12 +256,7 @@ TEST_F(StageTest, TheShowDancesTheFilledSlotsThreeSecondsEachAndStartsOver) {
 }
 
 TEST_F(StageTest, AReplayDuringTheDanceStopsItAtItsNextStep) {
-    toTheDance();
-    chooseMove(0);
-    chooseMove(1);
-    start();
-    runSeconds(1);
-    tap(centreOf(stage->replayButton));
+    replayDuringTheFirstMove();
     EXPECT_EQ(stage->heroineTimeline->currentAnimation(), "breathing");
     EXPECT_EQ(stage->showCount, 1);
     EXPECT_FLOAT_EQ(stage->captureButton->scaleX(), 0);
@@ -265,12 +269,7 @@ TEST_F(StageTest, AReplayDuringTheDanceStopsItAtItsNextStep) {
 
 // A show started again within three seconds of its replay must not dance beside the old one.
 TEST_F(StageTest, AShowStartedSoonAfterAReplayDancesAlone) {
-    toTheDance();
-    chooseMove(0);
-    chooseMove(1);
-    start();
-    runSeconds(1);
-    tap(centreOf(stage->replayButton));
+    replayDuringTheFirstMove();
     runSeconds(0.5);
     start();
     EXPECT_EQ(stage->heroineTimeline->currentAnimation(), "dance_0");

@@ -77,6 +77,15 @@ TEST_F(LevelUpTest, ATapOutsideTheButtonsPlaysTheSelectionSoundAndGoesOnToTheOwn
     EXPECT_EQ(targetScreen(), "Layer");
 }
 
+TEST_F(LevelUpTest, AHiddenPopupAnswersNoTap) {
+    runSeconds(showSeconds + 0.1);
+    popup->setVisible(false);
+    sounds_.clear();
+    tap(centreOf(popup->homeButton));
+    EXPECT_TRUE(effectsPlayed().empty());
+    EXPECT_EQ(targetScreen(), "Layer");
+}
+
 struct ButtonCase {
     const char* name;
     engine::Node* LevelUp::*button;

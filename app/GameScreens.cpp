@@ -7,6 +7,7 @@
 #include "activities/GamePlaySceneSelection.h"
 #include "activities/GamePlaySceneStage.h"
 #include "activities/GamePlaySceneTreatment.h"
+#include "activities/LevelUp.h"
 #include "app/MainMenu.h"
 #include "app/Policy.h"
 #include "app/Splash.h"
@@ -23,4 +24,5 @@ void registerGameScreens(ScreenDirectory& directory) {
     directory.registerScreen("GamePlaySceneMakeUp", &GamePlaySceneMakeUp::createScene);
     directory.registerScreen("GamePlaySceneDressUp", &GamePlaySceneDressUp::createScene);
     directory.registerScreen("GamePlaySceneStage", &GamePlaySceneStage::createScene);
+    directory.registerScreen("LevelUp", &LevelUp::createScene);
 }

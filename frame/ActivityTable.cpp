@@ -152,7 +152,9 @@ const ActivitySceneValues dressUp{
 
 const PhotoValues stagePhoto{
     .captureSounds = {"sounds/camera.mp3", "sounds/completion.mp3", "sounds/while-capture.mp3"},
-    .hiddenForPicture = {.home = true, .capture = true, .next = true, .sceneNodes = {"danceBtn/replay", "stageBtn"}},
+    // After the level end the photo button lies on the level-up popup, which is hidden with it.
+    .hiddenForPicture = {.home = true, .capture = true, .next = true,
+                         .sceneNodes = {"danceBtn/replay", "stageBtn", "levelUp"}},
     .shownAfterCapture = {},
     .shownByPopup = {.home = true, .capture = true, .next = false, .sceneNodes = {"stageBtn", "danceBtn/replay"}},
     .saveSounds = {},
@@ -176,7 +178,8 @@ const ActivitySceneValues stage{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = false,
     .hasVideoLock = false,
-    .particles = {},
+    .particles = {{"particles/click.plist"}, {"particles/moveParticle.plist"}, {"particles/stagePar.plist"},
+                  {"particles/magic.plist"}, {"particles/heartEx.plist"}},
 };
 
 }  // namespace

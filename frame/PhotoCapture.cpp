@@ -81,6 +81,7 @@ void PhotoCapture::capture() {
     scene_.disableSceneTouch();
     for (const char* sound : values.captureSounds) scene_.playEffect(sound, false);
     scene_.stopTouchEffects();
+    visibilityBeforeCapture_.clear();
     hide(values.hiddenForPicture);
     scene_.hideSoundBtn();
     // Undoes the banner squeeze, so that the picture covers the whole screen.
@@ -101,8 +102,11 @@ void PhotoCapture::onScreenShot(bool succeeded, const std::string&) {
     show(values.shownAfterCapture);
     scene_.photoTaken();
     if (!succeeded) {
-        // No popup comes to bring the buttons back, so they come back now.
-        show(values.shownByPopup);
+        // No popup comes to bring the buttons back, so what the capture hid is as it was before.
+        // Backwards, so that a node hidden twice ends as the first record found it.
+        for (auto at = visibilityBeforeCapture_.rbegin(); at != visibilityBeforeCapture_.rend(); ++at) {
+            at->first->setVisible(at->second);
+        }
         scene_.showSoundBtn();
         hidden_.clear();
         openTouchLockAfter(lockAfterFailureSeconds);
@@ -199,6 +203,7 @@ std::vector<engine::Node*> PhotoCapture::nodesOf(const PhotoButtons& buttons) co
 
 void PhotoCapture::hide(const PhotoButtons& buttons) {
     for (engine::Node* node : nodesOf(buttons)) {
+        visibilityBeforeCapture_.emplace_back(node, node->isVisible());
         node->setVisible(false);
         if (!keepsHidden(node)) hidden_.push_back(node);
     }

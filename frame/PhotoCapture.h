@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -32,8 +33,8 @@ public:
     /// The capture button was pressed: locks touches, hides what must not be in the picture and
     /// starts the screen capture.
     void capture();
-    /// The screen capture has finished: shows the picture in the popup, or on failure brings the
-    /// buttons back; opens the touch lock 3.5 s (success) or 0.2 s (failure) later.
+    /// The screen capture has finished: shows the picture in the popup, or on failure gives what
+    /// it hid its visibility from before the capture; opens the touch lock 3.5 s (success) or 0.2 s (failure) later.
     void onScreenShot(bool succeeded, const std::string& file);
     /// Tests the popup's save, cross and next buttons at a touch (world points), whether or not the
     /// popup is on screen; true when one of them was hit.
@@ -69,6 +70,8 @@ private:
     engine::Size pictureBox_;
     /// Hidden for the photo and not brought back yet.
     std::vector<engine::Node*> hidden_;
+    /// What the last capture hid, with its visibility before, restored when the capture fails.
+    std::vector<std::pair<engine::Node*, bool>> visibilityBeforeCapture_;
     /// Expires with this object, so that a capture finishing after the scene has gone does nothing.
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };

@@ -207,7 +207,8 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     EXPECT_LT(scene->scaleY(), 1.0f);
     EXPECT_EQ(scene->photosTaken, 1);
     EXPECT_TRUE(scene->panel->isVisible());
-    EXPECT_FALSE(scene->grid->isVisible());
+    // A failed capture leaves everything as it was before it, the grid included.
+    EXPECT_EQ(scene->grid->isVisible(), outcome.fails);
     for (const engine::Node* node : frameButtons(scene)) EXPECT_EQ(node->isVisible(), outcome.fails) << node->name();
     EXPECT_EQ(scene->panelButton->isVisible(), outcome.fails);
     EXPECT_EQ(scene->soundMenu->isVisible(), outcome.fails);
@@ -229,6 +230,20 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
 INSTANTIATE_TEST_SUITE_P(Outcomes, CaptureOutcomeTest,
                          testing::Values(CaptureCase{"succeeds", false, 3.5f}, CaptureCase{"fails", true, 0.2f}),
                          [](const testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhotoCaptureTest, AFailedCaptureLeavesANodeHiddenBeforeItHidden) {
+    blockCaptureFile();
+    auto* scene = enterScene<StayingScene>();
+    scene->nextButton->setVisible(false);
+    scene->panelButton->setVisible(false);
+    tapDrawing(centreOf(scene->captureButton));
+    runSecondsDrawing(0.3);
+    EXPECT_FALSE(scene->nextButton->isVisible());
+    EXPECT_FALSE(scene->panelButton->isVisible());
+    EXPECT_TRUE(scene->homeButton->isVisible());
+    EXPECT_TRUE(scene->grid->isVisible());
+    EXPECT_TRUE(touchLockOpen());
+}
 
 TEST_F(PhotoCaptureTest, ACapturedFileHoldsTheWholeScreenWithoutTheButtons) {
     auto* scene = enterScene<StayingScene>();

@@ -1,0 +1,115 @@
+// The Stage played through in the simulator: the stage dressed, a dance composed, three shows, the
+// level-up's show and its home button.
+#include <string>
+#include <vector>
+
+#include "tests/sessions/SessionCheck.h"
+
+namespace {
+
+using sessions::test::Session;
+
+const Session stage{
+    "stage",
+    "stage.script",
+    {"--start", "GamePlaySceneStage"},
+    {
+        R"({"t":0.000,"ev":"scene","class":"GamePlaySceneStage"})",
+        R"({"t":0.033,"ev":"effect","file":"start_5.mp3","loop":false})",
+        R"({"t":0.033,"ev":"anim","node":"mainGirl","name":"breathing","loop":true})",
+        R"({"t":0.033,"ev":"anim","node":"dance","name":"moveLight","loop":true})",
+        R"({"t":2.033,"ev":"anim","node":"stageBtn","name":"inComing","loop":false})",
+        R"({"t":2.033,"ev":"effect","file":"jump_0.mp3","loop":false})",
+        R"({"t":2.867,"ev":"effect","file":"move_sound.mp3","loop":false})",
+        R"({"t":3.500,"ev":"anim","node":"stageBtn","name":"gridIn","loop":false})",
+        R"({"t":3.500,"ev":"effect","file":"selection.mp3","loop":false})",
+        R"({"t":3.867,"ev":"effect","file":"move_sound.mp3","loop":false})",
+        R"({"t":4.133,"ev":"effect","file":"selectitem.mp3","loop":false})",
+        R"({"t":4.133,"ev":"effect","file":"applyItem.mp3","loop":false})",
+        R"({"t":4.133,"ev":"anim","node":"stageBtn","name":"gridOut","loop":false})",
+        R"({"t":6.667,"ev":"anim","node":"stageBtn","name":"gridOut","loop":false})",
+        R"({"t":7.300,"ev":"anim","node":"dance","name":"moveLight","loop":true})",
+        R"({"t":7.733,"ev":"node","name":"item_1","visible":true,"opacity":255,"scale":[1.0,1.0],"pos":[480.0,505.0],)"
+        R"("box":[220.0,470.0,520.0,70.0],"world":[220.0,470.0,520.0,70.0],"picture":"stage/item_1/2.png","frame":null})",
+        R"({"t":7.733,"ev":"node","name":"stageBtn/tickBtn","visible":true,"opacity":255,"scale":[0.6,0.6],)"
+        R"("pos":[860.0,110.0],"box":[818.0,68.0,84.0,84.0],"world":[818.0,68.0,84.0,84.0],"picture":"stage/go_on.png","frame":null})",
+        R"({"t":7.733,"ev":"anim","node":"stageBtn","name":"outGoing","loop":false})",
+        R"({"t":7.733,"ev":"anim","node":"dancing","name":"onStart","loop":false})",
+        R"({"t":8.033,"ev":"anim","node":"danceBtn","name":"inComing","loop":false})",
+        // The emptied slot's picture has shrunk away; the start button is still offered.
+        R"({"t":9.533,"ev":"node","name":"danceBtn/opt_1/spri","visible":true,"opacity":255,"scale":[0.0,0.0],)"
+        R"("pos":[50.0,50.0],"box":[50.0,50.0,0.0,0.0],"world":[535.0,85.0,0.0,0.0],"picture":"stage/d_1.png","frame":null})",
+        R"({"t":10.000,"ev":"node","name":"danceBtn/tickBtn","visible":true,"opacity":255,"scale":[0.6,0.6],)"
+        R"("pos":[880.0,250.0],"box":[838.0,208.0,84.0,84.0],"world":[838.0,208.0,84.0,84.0],"picture":"stage/start.png","frame":null})",
+        R"({"t":10.000,"ev":"anim","node":"danceBtn","name":"outGoing","loop":false})",
+        R"({"t":10.000,"ev":"anim","node":"dancing","name":"dance_0","loop":true})",
+        // Slot 1 was emptied and refilled with move 1, so the moves dance in the order 0, 1, 2.
+        R"({"t":10.300,"ev":"log","text":"dplave value = 2"})",
+        R"({"t":10.300,"ev":"anim","node":"mainGirl","name":"dance_0","loop":false})",
+        R"({"t":13.300,"ev":"anim","node":"mainGirl","name":"dance_1","loop":false})",
+        R"({"t":16.300,"ev":"anim","node":"mainGirl","name":"dance_2","loop":false})",
+        R"({"t":19.300,"ev":"anim","node":"mainGirl","name":"dance_0","loop":false})",
+        R"({"t":20.033,"ev":"anim","node":"dancing","name":"base","loop":false})",
+        R"({"t":20.033,"ev":"anim","node":"mainGirl","name":"breathing","loop":true})",
+        R"({"t":20.033,"ev":"anim","node":"danceBtn","name":"inComing","loop":false})",
+        R"({"t":20.567,"ev":"anim","node":"danceBtn","name":"outGoing","loop":false})",
+        R"({"t":20.867,"ev":"anim","node":"mainGirl","name":"dance_0","loop":false})",
+        R"({"t":23.867,"ev":"anim","node":"mainGirl","name":"dance_1","loop":false})",
+        R"({"t":24.600,"ev":"anim","node":"dancing","name":"base","loop":false})",
+        R"({"t":25.133,"ev":"anim","node":"danceBtn","name":"outGoing","loop":false})",
+        R"({"t":25.433,"ev":"store","key":"touchState","value":false})",
+        R"({"t":26.433,"ev":"store","key":"touchState","value":true})",
+        R"({"t":26.467,"ev":"anim","node":"sceneEnd_0","name":"inComing","loop":false})",
+        R"({"t":26.933,"ev":"anim","node":"sceneEnd_0","name":"rotate","loop":false})",
+        R"({"t":34.100,"ev":"anim","node":"sceneEnd_0","name":"popInGame","loop":false})",
+        R"({"t":34.400,"ev":"effect","file":"congratulation.mp3","loop":false})",
+        R"({"t":36.400,"ev":"send","text":"{\"calling_method_name\":\"loadAdMobInterstitialPro\"}"})",
+        R"({"t":38.167,"ev":"effect","file":"sounds/selection.mp3","loop":false})",
+        R"({"t":38.167,"ev":"store","key":"cLevel","value":0})",
+        R"({"t":38.167,"ev":"scene","class":"GamePlaySceneSelection"})",
+        R"({"t":39.200,"ev":"value","key":"cLevel","value":0})",
+        R"({"t":39.200,"ev":"running","class":"GamePlaySceneSelection"})",
+    }};
+
+TEST(StageSessionTest, TheStageIsDressedDancedThreeTimesAndEndsWithTheLevelUpAndHome) {
+    sim::test::Run run = sessions::test::playSession(stage);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(sessions::test::missingInOrder(run.lines, stage.expected), std::vector<std::string>{}) << run.trace;
+    EXPECT_TRUE(sim::test::eventsNamed(run, "error").empty());
+    // Four moves in the first show, two in the second (each on both dancers); the third start danced none.
+    std::vector<std::string> moves;
+    for (const std::string& line : run.lines) {
+        if (line.find(R"("node":"mainGirl","name":"dance_)") != std::string::npos) moves.push_back(line);
+    }
+    EXPECT_EQ(moves.size(), 2u * 6) << run.trace;
+}
+
+// From the launch through every activity to the level-up and home; the make-up and the dress-up
+// are passed with next until their play exists.
+const Session fullPass{
+    "fullPass",
+    "full_pass.script",
+    {"--host", "none"},
+    {
+        R"({"t":7.000,"ev":"scene","class":"MainMenu"})",
+        R"({"t":10.800,"ev":"scene","class":"GamePlaySceneSelection"})",
+        R"({"t":14.000,"ev":"scene","class":"GamePlaySceneTreatment"})",
+        R"({"t":74.733,"ev":"scene","class":"GamePlaySceneGym"})",
+        R"({"t":109.800,"ev":"scene","class":"GamePlaySceneHairSalon"})",
+        R"({"t":191.067,"ev":"scene","class":"GamePlaySceneMakeUp"})",
+        R"({"t":193.100,"ev":"scene","class":"GamePlaySceneDressUp"})",
+        R"({"t":194.633,"ev":"scene","class":"GamePlaySceneStage"})",
+        R"({"t":196.167,"ev":"value","key":"video10Viewed","value":true})",
+        R"({"t":223.633,"ev":"anim","node":"sceneEnd_0","name":"rotate","loop":false})",
+        R"({"t":231.100,"ev":"effect","file":"congratulation.mp3","loop":false})",
+        R"({"t":234.867,"ev":"store","key":"cLevel","value":0})",
+        R"({"t":234.867,"ev":"scene","class":"GamePlaySceneSelection"})",
+        R"({"t":235.900,"ev":"value","key":"cLevel","value":0})",
+        R"({"t":235.900,"ev":"running","class":"GamePlaySceneSelection"})",
+    }};
+
+TEST(StageSessionTest, AFullPassGoesFromTheLaunchThroughEveryActivityToTheLevelUpAndHome) {
+    sessions::test::checkSession(fullPass);
+}
+
+}  // namespace

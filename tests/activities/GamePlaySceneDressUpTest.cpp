@@ -419,7 +419,9 @@ TEST_P(DressUpPhotoTest, ThePhotoHidesTheButtonsAndThePanelAndBringsBackAllButTh
 
     if (photo.button) tapDrawing(centreOf(scene->photo.*photo.button));
     std::map<std::string, bool> restored;
-    for (const std::string& name : hiddenForPhoto()) restored[name] = name != "grid";
+    // The popup brings back all but the grid; a failed capture gives everything the visibility it
+    // had before, and the grid was open.
+    for (const std::string& name : hiddenForPhoto()) restored[name] = name != "grid" || photo.captureFails;
     EXPECT_EQ(shown(), restored);
     EXPECT_EQ(sentText(savePhoto), photo.saved);
     EXPECT_EQ(played("sounds/save.mp3"), photo.saved);

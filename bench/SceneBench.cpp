@@ -25,10 +25,66 @@ using bench::LaunchedGame;
 using bench::screenHeight;
 using bench::screenWidth;
 
-// The scene that costs the most to draw today (the main menu, after its intro), and how far into it
-// the drawn frame is taken (seconds of game time).
-constexpr const char* busiestScene = "MainMenu";
-constexpr double secondsIntoBusiestScene = 4;
+// The scene that costs the most to draw: the Stage's show, dressed, with its falling stars, 4 s
+// into the first dance. The taps that lead there, as tests/sessions/stage.script plays them.
+constexpr const char* busiestScene = "GamePlaySceneStage";
+constexpr double secondsBeforeTheFirstTap = 3.5;
+
+/// A tap on a node's centre (by a path of names) or, without a node, on a point; then a wait.
+struct TapIntoTheShow {
+    const char* node;
+    Vec2 point;
+    double secondsAfter;
+};
+const TapIntoTheShow tapsIntoTheShow[] = {
+    {"stageBtn/btn_0", {}, 0.6}, {nullptr, {268, 93}, 0.6},   {"stageBtn/btn_1", {}, 0.6},
+    {nullptr, {356, 93}, 0.6},   {"stageBtn/btn_2", {}, 0.6}, {nullptr, {444, 93}, 0.6},
+    {"stageBtn/btn_3", {}, 0.4}, {"stageBtn/tickBtn", {}, 1.2}, {"danceBtn/btn_0", {}, 0},
+    {"danceBtn/btn_1", {}, 0},   {"danceBtn/btn_2", {}, 0},     {"danceBtn/opt_1", {}, 0.4},
+    {"danceBtn/tickBtn", {}, 4},
+};
+
+/// The node at the end of a path of names, each searched below the one before; null if any is missing.
+Node* nodeAt(const Node& root, const std::string& path) {
+    const Node* below = &root;
+    Node* found = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        found = below->findDescendant(name);
+        if (!found || slash == std::string::npos) return found;
+        below = found;
+        start = slash + 1;
+    }
+    return found;
+}
+
+void runSeconds(double seconds) {
+    Director& director = Director::instance();
+    int frames = static_cast<int>(seconds / director.animationInterval() + 0.5);
+    for (int frame = 0; frame < frames; ++frame) director.stepFrame();
+}
+
+/// Makes the busiest scene run and plays it to the moment that is drawn; false when a screen or a
+/// node on the way is missing.
+bool showBusiestMoment() {
+    if (!LaunchedGame::show(busiestScene, secondsBeforeTheFirstTap)) return false;
+    Director& director = Director::instance();
+    for (const TapIntoTheShow& tap : tapsIntoTheShow) {
+        Vec2 point = tap.point;
+        if (tap.node) {
+            Node* node = nodeAt(*director.runningScene(), tap.node);
+            if (!node) return false;
+            point = node->parent()->convertToWorldSpace(node->boundingBox().centre());
+        }
+        director.handleTouch(TouchPhase::began, 1, point);
+        director.stepFrame();
+        director.handleTouch(TouchPhase::ended, 1, point);
+        runSeconds(tap.secondsAfter);
+    }
+    return true;
+}
 
 int countNodes(const Node& node) {
     int count = 1;
@@ -123,7 +179,7 @@ struct SoftwareFrame {
 
 /// One 960 x 640 frame of the busiest scene through the software renderer.
 void drawBusiestScene(benchmark::State& state) {
-    if (!LaunchedGame::show(busiestScene, secondsIntoBusiestScene)) {
+    if (!showBusiestMoment()) {
         state.SkipWithError("the busiest scene cannot be built");
         return;
     }
@@ -136,7 +192,7 @@ void drawBusiestScene(benchmark::State& state) {
 /// Copies the busiest scene's pictures into a software frame as `copyOne` says, once an iteration.
 template <typename CopyOne>
 void copyBusiestScene(benchmark::State& state, CopyOne copyOne) {
-    if (!LaunchedGame::show(busiestScene, secondsIntoBusiestScene)) {
+    if (!showBusiestMoment()) {
         state.SkipWithError("the busiest scene cannot be built");
         return;
     }

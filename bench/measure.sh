@@ -11,8 +11,10 @@ build=${2:-build/release}
 runs=${3:-11}
 sim="$build/sim/kestrova-sim"
 desktop="$build/desktop/kestrova"
-# The session the full pass plays: the longest one there is today.
-session="$here/sessions/longest_session.script"
+# The session the full pass plays: from the launch through every activity to the level-up, with the
+# script playing the host.
+session="$here/../tests/sessions/full_pass.script"
+session_options="--host none"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrova-measure-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -29,20 +31,20 @@ peak_memory() {
 }
 
 full_pass() {
-    "$sim" --script "$session" >"$work/trace.jsonl"
+    "$sim" $session_options --script "$session" >"$work/trace.jsonl"
     game=$(last_game_time "$work/trace.jsonl")
     echo "scenes visited: $(grep -c '"ev":"scene"' "$work/trace.jsonl"), script errors: $(grep -c '"ev":"error"' "$work/trace.jsonl" || true)"
     : >"$work/walls"
     for _ in $(seq "$runs"); do
         start=$(now)
-        "$sim" --script "$session" >/dev/null
+        "$sim" $session_options --script "$session" >/dev/null
         echo $(( $(now) - start )) >>"$work/walls"
     done
     wall=$(median <"$work/walls")
     awk -v game="$game" -v wall="$wall" 'BEGIN {
         printf "session: %.3f s of game time, median %.1f ms of wall time, %.0f game seconds per wall second\n",
                game, wall / 1e6, game / (wall / 1e9) }'
-    echo "peak resident memory: $(peak_memory "$sim" --script "$session") kB"
+    echo "peak resident memory: $(peak_memory "$sim" $session_options --script "$session") kB"
 }
 
 # One round trip: the hub, an activity, back to the hub with its home button, home to the main menu

@@ -38,6 +38,10 @@ const FullPass fullPasses[] = {
     {{"launchToHome", "launch_to_home.script", {}, {}},
      {"GamePlaySceneSelection", "GamePlaySceneTreatment", "GamePlaySceneGym", "GamePlaySceneHairSalon",
       "GamePlaySceneMakeUp", "GamePlaySceneDressUp", "GamePlaySceneStage", "GamePlaySceneSelection", "MainMenu"}},
+    {{"launchToLevelUp", "full_pass.script", {"--host", "none"}, {}},
+     {"Policy", "Splash", "MainMenu", "GamePlaySceneSelection", "GamePlaySceneTreatment", "GamePlaySceneGym",
+      "GamePlaySceneGym", "GamePlaySceneHairSalon", "GamePlaySceneMakeUp", "GamePlaySceneDressUp", "GamePlaySceneStage",
+      "GamePlaySceneSelection"}},
 };
 
 void PrintTo(const FullPass& pass, std::ostream* out) { *out << pass.session.name; }

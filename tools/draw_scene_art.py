@@ -426,5 +426,232 @@ def draw_salon():
             write(f"hairs/d_{index}_{style}.png", f"{name} {STYLE_NAMES[style]}", hair_style(colour, light, style), rows)
 
 
+# ---------------------------------------------------------------------------------------------
+# Make-up: a big face whose parts are separate pictures (each placed by the layout), the tools
+# held by their tip at the bottom, and five item families of twelve colours.
+
+def lips(colour_attribute, width, height, outline="thin"):
+    """Closed lips filling a box: a bowed upper lip over a round lower one."""
+    w, h = width, height
+    middle = h * 0.48
+    return f"""
+<path class="{outline}" {colour_attribute} d="M{w * 0.04:.1f},{middle:.1f} Q{w * 0.22:.1f},{h * 0.06:.1f} {w * 0.4:.1f},{h * 0.12:.1f} Q{w * 0.5:.1f},{h * 0.24:.1f} {w * 0.6:.1f},{h * 0.12:.1f} Q{w * 0.78:.1f},{h * 0.06:.1f} {w * 0.96:.1f},{middle:.1f} Q{w * 0.72:.1f},{h * 0.98:.1f} {w * 0.5:.1f},{h * 0.94:.1f} Q{w * 0.28:.1f},{h * 0.98:.1f} {w * 0.04:.1f},{middle:.1f} Z"/>
+<path class="thin stroke-only" d="M{w * 0.08:.1f},{middle:.1f} Q{w * 0.5:.1f},{h * 0.62:.1f} {w * 0.92:.1f},{middle:.1f}"/>
+<ellipse class="shine" cx="{w * 0.42:.1f}" cy="{h * 0.72:.1f}" rx="{w * 0.1:.1f}" ry="{h * 0.08:.1f}"/>
+"""
+
+
+def lipstick_tube(colour, tip_down):
+    """A lipstick 46 x 130: a golden case and the coloured stick, its tip up or down."""
+    body = f"""
+<rect class="gold line" x="7" y="60" width="32" height="66" rx="5"/>
+<rect class="shade" x="26" y="62" width="11" height="62" rx="4"/>
+<rect class="gold line" x="5" y="56" width="36" height="12" rx="3"/>
+<rect class="line" {fill(darker(colour, 0.15))} x="10" y="30" width="26" height="28" rx="2"/>
+<path class="line" {fill(colour)} d="M12,32 L12,14 Q12,6 34,2 L34,32 Z"/>
+<path class="shine" d="M15,30 L15,14 Q16,10 20,9 L20,30 Z"/>
+<rect class="shine" x="11" y="70" width="5" height="50" rx="2"/>
+"""
+    return f'<g transform="translate(0 130) scale(1 -1)">\n{body}\n</g>' if tip_down else body
+
+
+def applicator(colour):
+    """An eye-shadow applicator 50 x 120 with its coloured sponge at the bottom."""
+    return f"""
+<rect class="purple line" x="19" y="4" width="12" height="76" rx="6"/>
+<rect class="shine" x="21" y="8" width="4" height="64" rx="2"/>
+<rect class="grey line" x="17" y="76" width="16" height="12" rx="3"/>
+<path class="line" {fill(colour)} d="M13,88 L37,88 Q42,102 25,116 Q8,102 13,88 Z"/>
+<path class="shine" d="M17,92 L23,92 Q22,102 18,104 Z"/>
+"""
+
+
+def compact(colour, powder_pattern):
+    """An open round compact holding a pan of colour (blush and eye shade thumbnails)."""
+    return f"""
+<ellipse class="pink-light line" cx="65" cy="34" rx="44" ry="26"/>
+<ellipse class="white" cx="65" cy="34" rx="34" ry="18" style="fill-opacity:0.6"/>
+<ellipse class="pink line" cx="65" cy="62" rx="50" ry="30"/>
+<ellipse class="line" {fill(colour)} cx="65" cy="60" rx="38" ry="21"/>
+{powder_pattern}
+<ellipse class="shine" cx="52" cy="53" rx="14" ry="5"/>
+"""
+
+
+def earring(colour, shape, width=26, height=42):
+    """One earring hanging from its hook; the shape changes with the item, the colour with it."""
+    cx = width / 2
+    hook = f'<path class="thin stroke-only" d="M{cx},{0} Q{cx + 5},{2} {cx},{8}"/><circle class="gold thin" cx="{cx}" cy="10" r="3"/>'
+    c = fill(colour)
+    if shape == 0:  # a drop
+        jewel = f'<path class="thin" {c} d="M{cx},13 Q{cx + 10},28 {cx + 9},32 Q{cx + 6},40 {cx},40 Q{cx - 6},40 {cx - 9},32 Q{cx - 10},28 {cx},13 Z"/>'
+    elif shape == 1:  # a hoop
+        jewel = f'<circle class="stroke-only" style="stroke:#4b2e43;stroke-width:7;fill:none" cx="{cx}" cy="27" r="10"/><circle style="stroke:{hex_colour(colour)};stroke-width:4;fill:none" cx="{cx}" cy="27" r="10"/>'
+    elif shape == 2:  # a star
+        points = " ".join(f"{cx + (11 if k % 2 == 0 else 4.6) * math.sin(math.pi * k / 5):.1f},{28 - (11 if k % 2 == 0 else 4.6) * math.cos(math.pi * k / 5):.1f}" for k in range(10))
+        jewel = f'<polygon class="thin" {c} points="{points}"/>'
+    else:  # a heart
+        jewel = f'<path class="thin" {c} d="M{cx},38 Q{cx - 12},28 {cx - 10},20 Q{cx - 7},14 {cx},20 Q{cx + 7},14 {cx + 10},20 Q{cx + 12},28 {cx},38 Z"/>'
+    return hook + "\n" + jewel + f'\n<circle class="shine" cx="{cx - 3}" cy="24" r="2.2"/>'
+
+
+def iris(cx, cy, radius, colour):
+    return f"""
+<circle class="thin" {fill(colour)} cx="{cx}" cy="{cy}" r="{radius}"/>
+<circle {fill(lighter(colour, 0.35))} cx="{cx}" cy="{cy + radius * 0.35:.1f}" r="{radius * 0.55:.1f}"/>
+<circle class="eye" cx="{cx}" cy="{cy}" r="{radius * 0.45:.1f}"/>
+<circle class="white" cx="{cx - radius * 0.35:.1f}" cy="{cy - radius * 0.35:.1f}" r="{radius * 0.28:.1f}"/>
+"""
+
+
+def closed_eyes(lid_class, lid_style=""):
+    """Both eyes shut (130 x 40): lids over the eyes and a lashed line."""
+    shapes = []
+    for cx in (32.5, 97.5):
+        shapes.append(f'<path class="thin {lid_class}" {lid_style} d="M{cx - 27},{21} Q{cx},{-2} {cx + 27},{21} Q{cx},{30} {cx - 27},{21} Z"/>')
+        shapes.append(f'<path class="line stroke-only" d="M{cx - 25},{22} Q{cx},{32} {cx + 25},{22}"/>')
+        side = -1 if cx < 60 else 1
+        shapes.append(f'<path class="thin stroke-only" d="M{cx + side * 22},{25} L{cx + side * 28},{30} M{cx + side * 15},{28} L{cx + side * 18},{34}"/>')
+    return "\n".join(shapes)
+
+
+def eye_shade(colour):
+    """Coloured lids above both eyes (130 x 30); the eyes' tops lie at y 17."""
+    shapes = []
+    for cx in (32.5, 97.5):
+        shapes.append(f'<path style="fill:{hex_colour(colour)};fill-opacity:0.8" d="M{cx - 29},{24} Q{cx},{-6} {cx + 29},{24} Q{cx},{8} {cx - 29},{24} Z"/>')
+        shapes.append(f'<path class="shine" style="fill-opacity:0.35" d="M{cx - 12},{9} Q{cx},{4} {cx + 10},{8} Q{cx},{8} {cx - 12},{11} Z"/>')
+    return "\n".join(shapes)
+
+
+def draw_make_up():
+    rows = manifest_rows("makeUp.json")
+    # The face is centred at (440, 380) of the screen; its neck lies in the gap between the face and
+    # the body, so the background draws it.
+    neck = '<rect class="skin line" x="418" y="380" width="44" height="62"/>\n<rect class="shade" x="419.5" y="395" width="41" height="12"/>'
+    stripes = "\n".join(f'<rect class="white" style="fill-opacity:0.45" x="{x}" y="0" width="36" height="520"/>' for x in range(20, 960, 96))
+    bulbs = "\n".join(f'<circle class="yellow line" cx="{x}" cy="{y}" r="10"/><circle class="shine" cx="{x - 3}" cy="{y - 3}" r="3"/>'
+                      for x, y in [(640, 130), (690, 130), (740, 130), (790, 130), (840, 130), (890, 130), (640, 300), (890, 300)])
+    write("makeUp/background.png", "A pink dressing room with a lit mirror and a make-up table", f"""
+<rect class="pink-light" width="960" height="640"/>
+{stripes}
+<rect class="white line" x="620" y="110" width="290" height="210" rx="20"/>
+<rect class="sky line" x="650" y="150" width="230" height="140" rx="12"/>
+<path class="shine" d="M680,270 L760,160 L790,160 L700,280 Z"/>
+{bulbs}
+<rect class="wood line" x="-5" y="500" width="970" height="150"/>
+<rect class="wood-dark line" x="-5" y="500" width="970" height="22"/>
+<rect class="purple line" x="700" y="430" width="26" height="72" rx="7"/><rect class="gold line" x="703" y="414" width="20" height="18" rx="3"/>
+<rect class="teal line" x="744" y="450" width="34" height="52" rx="9"/><rect class="white line" x="752" y="436" width="18" height="16" rx="3"/>
+<ellipse class="pink line" cx="818" cy="492" rx="26" ry="11"/><ellipse class="rose" cx="818" cy="489" rx="17" ry="5"/>
+<rect class="gold line" x="858" y="440" width="14" height="62" rx="4"/><path class="red line" d="M859,440 L859,424 Q860,418 871,416 L871,440 Z"/>
+{neck}
+""", rows)
+    write("makeUp/body.png", "Her shoulders in a pink T-shirt with a star", """
+<rect class="skin line" x="83" y="-4" width="44" height="24"/>
+<path class="pink line" d="M14,50 Q24,10 72,4 Q105,24 138,4 Q186,10 196,50 L204,140 L6,140 Z"/>
+<path class="white line" d="M72,4 Q105,30 138,4 Q105,16 72,4 Z"/>
+<path class="shade" d="M190,60 L204,140 L160,140 Q184,100 176,40 Q188,48 190,60 Z"/>
+<polygon class="yellow thin" points="105,66 112,82 129,83 116,94 120,111 105,102 90,111 94,94 81,83 98,82"/>
+""", rows)
+    write("makeUp/hair_back.png", "Her hair behind her head, with two buns", """
+<circle class="hair line" cx="44" cy="86" r="42"/>
+<circle class="hair line" cx="256" cy="86" r="42"/>
+<circle class="pink line" cx="74" cy="66" r="10"/>
+<circle class="pink line" cx="226" cy="66" r="10"/>
+<path class="hair line" d="M150,12 C250,12 292,100 286,200 Q282,262 246,300 Q224,292 214,300 L204,240 L96,240 L86,300 Q76,292 54,300 Q18,262 14,200 C8,100 50,12 150,12 Z"/>
+<path class="hair-light" d="M80,50 Q150,20 220,50 Q150,34 80,50 Z"/>
+<path class="shade" d="M214,300 L204,240 L252,230 Q266,270 246,300 Q224,292 214,300 Z"/>
+""", rows)
+    write("makeUp/hair_fringe.png", "Her fringe", """
+<path class="hair line" d="M14,56 C10,2 240,2 236,56 C220,40 210,36 196,36 Q184,60 162,42 Q146,64 124,42 Q104,64 86,42 Q66,62 52,36 C36,38 24,44 14,56 Z"/>
+<path class="hair-light" d="M70,14 Q125,2 180,14 Q125,10 70,14 Z"/>
+""", rows)
+    write("makeUp/face.png", "Her face with eyebrows", """
+<rect class="skin line" x="93" y="230" width="44" height="44"/>
+<ellipse class="skin line" cx="115" cy="134" rx="111" ry="131"/>
+<path class="shade" d="M170,250 A111,131 0 0 0 224,152 A118,139 0 0 1 170,250 Z"/>
+<path class="hair stroke-only" style="stroke:#8a4a2b;stroke-width:5;fill:none;stroke-linecap:round" d="M64,62 Q82,52 100,60 M130,60 Q148,52 166,62"/>
+""", rows)
+    write("makeUp/ears.png", "Her ears", """
+<ellipse class="skin line" cx="24" cy="30" rx="21" ry="27"/>
+<path class="skin-shade" d="M20,16 Q32,20 30,34 Q26,44 20,40 Q26,30 20,16 Z"/>
+<ellipse class="skin line" cx="266" cy="30" rx="21" ry="27"/>
+<path class="skin-shade" d="M270,16 Q258,20 260,34 Q264,44 270,40 Q264,30 270,16 Z"/>
+""", rows)
+    write("makeUp/eyes_white.png", "The whites of her eyes with lashes", "\n".join(
+        f'<ellipse class="eye-white line" cx="{cx}" cy="21" rx="26" ry="17"/>'
+        f'<path class="line stroke-only" d="M{cx - 26},{17} Q{cx},{-1} {cx + 26},{17}"/>'
+        f'<path class="thin stroke-only" d="M{cx + side * 22},{9} L{cx + side * 29},{3} M{cx + side * 26},{15} L{cx + side * 32},{11}"/>'
+        for cx, side in ((32.5, -1), (97.5, 1))), rows)
+    write("makeUp/lens_default.png", "Her own blue eyes", iris(17.5, 15, 13, [79, 155, 217]) + iris(82.5, 15, 13, [79, 155, 217]), rows)
+    write("makeUp/eyes_closed.png", "Her eyes closed", closed_eyes("skin"), rows)
+    write("makeUp/nose.png", "Her little nose", '<path class="skin-shade" d="M11,4 Q14,16 18,22 Q14,28 6,24" style="stroke:#e8a080;stroke-width:2.5;fill:none;stroke-linecap:round"/>', rows)
+    write("makeUp/lips_natural.png", "Her lips, soft pink", lips(fill([236, 150, 150]), 70, 26), rows)
+    write("makeUp/blush_brush.png", "A blush brush", """
+<rect class="wood-dark line" x="24" y="4" width="12" height="70" rx="6"/>
+<rect class="shine" x="26" y="8" width="4" height="58" rx="2"/>
+<path class="gold line" d="M22,72 L38,72 L42,92 L18,92 Z"/>
+<path class="cream line" d="M18,92 L42,92 Q58,112 46,130 Q30,142 14,130 Q2,112 18,92 Z"/>
+<path class="pink" style="fill-opacity:0.6" d="M14,124 Q30,138 46,124 Q50,130 46,132 Q30,142 14,132 Z"/>
+<path class="thin stroke-only" d="M26,96 L24,128 M34,96 L36,128"/>
+""", rows)
+    write("makeUp/button_panel.png", "The panel of make-up kinds", """
+<rect class="white line" x="3" y="3" width="534" height="94" rx="40"/>
+<rect class="pink-light" x="10" y="58" width="520" height="32" rx="20"/>
+""", rows)
+    write("makeUp/grid_panel.png", "The tray of colours", """
+<rect class="white line" x="3" y="3" width="584" height="124" rx="30"/>
+<rect class="pink-light" x="10" y="80" width="570" height="40" rx="20"/>
+""", rows)
+    arrow = lambda flip: f"""
+<rect class="pink line" x="3" y="3" width="34" height="84" rx="16"/>
+<rect class="shine" x="8" y="10" width="8" height="60" rx="4"/>
+<path class="white line" d="{'M12,28 L30,45 L12,62 Z' if flip else 'M28,28 L10,45 L28,62 Z'}"/>
+"""
+    write("makeUp/arrow_next.png", "More colours: an arrow to the right", arrow(True), rows)
+    write("makeUp/arrow_previous.png", "Back: an arrow to the left", arrow(False), rows)
+    red, pink = [232, 60, 100], [255, 140, 170]
+    icons = [
+        group(lipstick_tube(red, False), 28, 10, 0.48, 25, (23, 65)),
+        group(compact([255, 140, 160], ""), 14, 20, 0.43) + group('<ellipse class="cheek" cx="30" cy="30" rx="16" ry="9"/>', 16, 2, 1),
+        '<path class="white line" d="M16,46 Q42,16 68,46 Q42,70 16,46 Z"/>' + iris(42, 46, 11, [79, 155, 217])
+        + '<path style="fill:#9a6ad8" class="thin" d="M14,44 Q42,8 70,44 Q42,26 14,44 Z"/>',
+        '<circle class="white line" cx="42" cy="44" r="22"/>' + iris(42, 44, 15, [64, 191, 174]),
+        group(earring(pink, 3), 14, 18, 1.1) + group(earring([255, 210, 63], 0), 40, 18, 1.1),
+    ]
+    titles = ["lipstick", "blush", "eye shade", "coloured lenses", "earrings"]
+    for index, icon in enumerate(icons):
+        write(f"makeUp/btn_{index}.png", f"Button: {titles[index]}", round_button(84, "pink-light") + icon, rows)
+    for n in range(12):
+        colour = rows[f"makeUp/item_0/{n}.png"]["colour"]
+        write(f"makeUp/item_0/{n}.png", "Coloured lips", lips(fill(colour), 74, 28), rows)
+        write(f"makeUp/item_0/small/{n}.png", "A lipstick", group(lipstick_tube(colour, False), 40, 4, 0.7, 20, (23, 65))
+              + group(lips(fill(colour), 74, 28), 56, 56, 0.8), rows)
+        write(f"makeUp/item_0/small_0/{n}.png", "A lipstick held tip down", lipstick_tube(colour, True), rows)
+        colour = rows[f"makeUp/item_1/{n}.png"]["colour"]
+        write(f"makeUp/item_1/{n}.png", "Blush on both cheeks", "\n".join(
+            f'<ellipse style="fill:{hex_colour(colour)};fill-opacity:0.75" cx="{cx}" cy="18" rx="34" ry="15"/>'
+            f'<ellipse class="shine" style="fill-opacity:0.3" cx="{cx - 8}" cy="13" rx="10" ry="4"/>' for cx in (40, 160)), rows)
+        dots = "".join(f'<circle class="shine" style="fill-opacity:0.3" cx="{x}" cy="{y}" r="2"/>' for x, y in ((50, 64), (74, 56), (84, 68), (62, 70)))
+        write(f"makeUp/item_1/small/{n}.png", "A blush compact", compact(colour, dots), rows)
+        colour = rows[f"makeUp/item_2/{n}.png"]["colour"]
+        write(f"makeUp/item_2/{n}.png", "Eye shade on both lids", eye_shade(colour), rows)
+        write(f"makeUp/item_2/eyeClose/{n}.png", "Closed eyes with shaded lids", closed_eyes("", fill(mix(colour, [255, 220, 196], 0.3))), rows)
+        sparkle = "".join(f'<circle class="white" style="fill-opacity:0.7" cx="{x}" cy="{y}" r="1.6"/>' for x, y in ((48, 56), (60, 66), (80, 54), (86, 66), (70, 58)))
+        write(f"makeUp/item_2/small/{n}.png", "An eye-shadow compact", compact(colour, sparkle), rows)
+        write(f"makeUp/item_2/small_0/{n}.png", "An eye-shadow applicator", applicator(colour), rows)
+        colour = rows[f"makeUp/item_3/{n}.png"]["colour"]
+        write(f"makeUp/item_3/{n}.png", "Coloured lenses", iris(17.5, 15, 13, colour) + iris(82.5, 15, 13, colour), rows)
+        write(f"makeUp/item_3/small/{n}.png", "An eye with a coloured lens",
+              '<path class="white line" d="M14,50 Q65,0 116,50 Q65,96 14,50 Z"/>' + iris(65, 50, 24, colour)
+              + '<path class="thin stroke-only" d="M22,38 L14,28 M36,28 L32,16 M52,22 L50,10 M78,22 L80,10 M94,28 L98,16 M108,38 L116,28"/>', rows)
+        colour = rows[f"makeUp/item_4/{n}.png"]["colour"]
+        write(f"makeUp/item_4/{n}.png", "An earring", earring(colour, n % 4), rows)
+        write(f"makeUp/item_4/small/{n}.png", "A pair of earrings",
+              group(earring(colour, n % 4), 24, 8, 2.0) + group(earring(colour, n % 4), 62, 8, 2.0), rows)
+
+
 if __name__ == "__main__":
     draw_salon()
+    draw_make_up()

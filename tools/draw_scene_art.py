@@ -652,6 +652,241 @@ def draw_make_up():
               group(earring(colour, n % 4), 24, 8, 2.0) + group(earring(colour, n % 4), 62, 8, 2.0), rows)
 
 
+# ---------------------------------------------------------------------------------------------
+# Dress-up: the heroine standing in pieces (head, hair, arms, legs, shoes, upper and lower dress);
+# the outfits come in colour and pattern families.
+
+def pattern(kind, colour, clip_id, box):
+    """A pattern over a garment, clipped to it: 0 plain, 1 stripes, 2 dots, 3 stars."""
+    x, y, w, h = box
+    ink = lighter(colour, 0.55)
+    if kind == 1:
+        marks = "".join(f'<rect {fill(ink)} x="{x}" y="{y + k}" width="{w}" height="{max(4, h // 14)}"/>' for k in range(6, h, max(12, h // 6)))
+    elif kind == 2:
+        marks = "".join(f'<circle {fill(ink)} cx="{x + i + (j % 2) * 8}" cy="{y + j * 14 + 8}" r="3.6"/>'
+                        for j in range(h // 14 + 1) for i in range(6, w, 16))
+    elif kind == 3:
+        marks = "".join(f'<path {fill(ink)} d="M{x + i},{y + j - 5} L{x + i + 1.6},{y + j - 1.5} L{x + i + 5},{y + j} L{x + i + 1.6},{y + j + 1.5} L{x + i},{y + j + 5} L{x + i - 1.6},{y + j + 1.5} L{x + i - 5},{y + j} L{x + i - 1.6},{y + j - 1.5} Z"/>'
+                        for j in range(12, h, 24) for i in range(12 + (j // 24 % 2) * 12, w, 24))
+    else:
+        return ""
+    return f'<g clip-path="url(#{clip_id})">{marks}</g>'
+
+
+def clipped(shape_d, colour, kind, box, extra=""):
+    """A garment outline filled with its colour and its pattern, the outline drawn on top."""
+    return f"""
+<defs><clipPath id="garment"><path d="{shape_d}"/></clipPath></defs>
+<path {fill(colour)} d="{shape_d}"/>
+{pattern(kind, colour, "garment", box)}
+<path class="shade" d="{shape_d}" clip-path="url(#shadeSide)"/>
+<defs><clipPath id="shadeSide"><rect x="{box[0] + box[2] * 0.72:.1f}" y="{box[1]}" width="{box[2]}" height="{box[3]}"/></clipPath></defs>
+{extra}
+<path class="line stroke-only" d="{shape_d}"/>
+"""
+
+
+TOP = "M28,8 Q50,0 56,6 Q70,18 84,6 Q90,0 112,8 L138,30 L128,50 L124,48 L126,146 L14,146 L16,48 L12,50 L2,30 Z"
+TANK = "M34,8 L50,6 Q70,30 90,6 L106,8 Q108,34 124,46 L126,146 L14,146 L16,46 Q32,34 34,8 Z"
+DRESS_TOP = "M30,8 Q50,2 56,8 Q70,20 84,8 Q90,2 110,8 L124,40 Q120,60 122,80 L130,146 L10,146 L18,80 Q20,60 16,40 Z"
+SKIRTS = [
+    "M26,4 L124,4 L146,92 Q75,104 4,92 Z",
+    "M28,4 L122,4 L128,34 Q146,48 140,66 Q148,80 136,94 Q75,104 14,94 Q2,80 10,66 Q4,48 22,34 Z",
+    "M28,4 L122,4 L140,90 L118,96 L100,90 L75,96 L50,90 L32,96 L10,90 Z",
+]
+SHORTS = "M24,4 L126,4 L136,92 L84,96 L76,44 L74,44 L66,96 L14,92 Z"
+
+
+def upper_dress(colour, kind):
+    neck = f'<path class="thin" {fill(lighter(colour, 0.6))} d="M56,6 Q70,18 84,6 Q70,26 56,6 Z"/>'
+    shape = [TOP, TANK, DRESS_TOP][kind % 3]
+    return clipped(shape, colour, kind % 4, (0, 0, 140, 150), neck if kind % 3 != 1 else "")
+
+
+def lower_dress(colour, kind):
+    return clipped(SKIRTS[kind % 3], colour, (kind + 1) % 4, (0, 0, 150, 100),
+                   f'<rect class="thin" {fill(darker(colour, 0.15))} x="26" y="4" width="98" height="14" rx="3"/>')
+
+
+def leg_piece(colour, width, height, kind):
+    d = f"M{width * 0.14:.1f},6 Q{width / 2:.1f},0 {width * 0.86:.1f},6 L{width * 0.8:.1f},{height - 6} Q{width / 2:.1f},{height} {width * 0.2:.1f},{height - 6} Z"
+    box = (0, 0, width, height)
+    return f"""
+<defs><clipPath id="leg"><path d="{d}"/></clipPath></defs>
+<path class="line" {fill(colour)} d="{d}"/>
+{pattern(kind, colour, "leg", box) if kind else ""}
+<rect class="shade" x="{width * 0.6:.1f}" y="2" width="{width * 0.3:.1f}" height="{height - 6}" clip-path="url(#leg)"/>
+<path class="line stroke-only" d="{d}"/>
+"""
+
+
+def shoe(colour, kind):
+    """A shoe seen from the front, the same for both feet (66 x 34)."""
+    if kind == 0:  # a sneaker with laces
+        return f"""
+<path class="line" {fill(colour)} d="M12,26 Q6,8 22,6 L44,6 Q60,8 54,26 Z"/>
+<path class="thin stroke-only" d="M26,12 L40,12 M25,17 L41,17"/>
+<rect class="white line" x="6" y="24" width="54" height="8" rx="4"/>
+<ellipse class="shine" cx="22" cy="11" rx="5" ry="2.5"/>
+"""
+    if kind == 1:  # a ballet flat with a bow
+        return f"""
+<path class="line" {fill(colour)} d="M8,28 Q6,14 20,12 L46,12 Q60,14 58,28 Q33,34 8,28 Z"/>
+<path class="skin thin" d="M18,14 Q33,22 48,14 Q33,12 18,14 Z"/>
+<path class="white thin" d="M33,18 L25,13 L25,23 Z M33,18 L41,13 L41,23 Z"/>
+<circle class="white thin" cx="33" cy="18" r="2.5"/>
+"""
+    return f"""
+<path class="line" {fill(colour)} d="M16,28 L18,2 L48,2 L50,28 Z"/>
+<rect class="line" {fill(darker(colour, 0.2))} x="12" y="24" width="42" height="8" rx="3"/>
+<path class="thin stroke-only" style="stroke:#ffffff" d="M20,8 L46,8"/>
+<polygon class="yellow thin" points="33,12 35,16.5 40,17 36,20 37,25 33,22.5 29,25 30,20 26,17 31,16.5"/>
+"""
+
+
+def necklace(colour, kind, width=70, height=30):
+    beads = "".join(f'<circle class="thin" {fill(colour if k % 2 == 0 else lighter(colour, 0.5))} cx="{width / 2 + 30 * math.sin(a):.1f}" cy="{2 + 16 * math.cos(a) - 2:.1f}" r="3.2"/>'
+                    for k, a in enumerate([-1.4 + 0.25 * i for i in range(12)]))
+    chain = f'<path class="thin stroke-only" d="M5,2 Q35,30 65,2"/>'
+    if kind == 0:
+        pendant = f'<path class="thin" {fill(colour)} d="M35,28 Q24,20 26,14 Q29,9 35,14 Q41,9 44,14 Q46,20 35,28 Z"/>'
+        return chain + pendant
+    if kind == 1:
+        return beads
+    star = " ".join(f"{35 + (8 if k % 2 == 0 else 3.4) * math.sin(math.pi * k / 5):.1f},{20 - (8 if k % 2 == 0 else 3.4) * math.cos(math.pi * k / 5):.1f}" for k in range(10))
+    return chain + f'<polygon class="thin" {fill(colour)} points="{star}"/>'
+
+
+def bracelet(colour, kind):
+    band = f'<rect class="line" {fill(colour)} x="3" y="4" width="34" height="10" rx="5"/>'
+    if kind == 0:
+        return band + '<rect class="shine" x="6" y="6" width="26" height="2.5" rx="1.2"/>'
+    if kind == 1:
+        return "".join(f'<circle class="thin" {fill(colour if k % 2 else lighter(colour, 0.5))} cx="{5 + k * 6}" cy="9" r="4"/>' for k in range(6))
+    return band + f'<circle class="white thin" cx="20" cy="9" r="4.5"/><circle {fill(darker(colour, 0.1))} cx="20" cy="9" r="2"/>'
+
+
+def draw_dress_up():
+    rows = manifest_rows("dressUp.json")
+    # Her head: the treatment's face drawn at four fifths, with a neck long enough for her dress.
+    with open(os.path.join(ART, "scenes", "treatment", "girl_head.svg")) as treatment:
+        head = treatment.read()
+    face = head[head.index("</title>") + len("</title>"):head.index("</svg>")]
+    write("dressUp/girl_head.png", "Her face with a fringe", f"""
+<rect class="skin line" x="42.4" y="80" width="19.2" height="38"/>
+{group(face, 0, 0, 0.8)}
+""", rows)
+    write("dressUp/girl_hair.png", "Her hair behind her head, in two buns", """
+<circle class="hair line" cx="24" cy="92" r="22"/>
+<circle class="hair line" cx="126" cy="92" r="22"/>
+<circle class="pink line" cx="38" cy="80" r="6"/>
+<circle class="pink line" cx="112" cy="80" r="6"/>
+<ellipse class="hair line" cx="75" cy="82" rx="52" ry="54"/>
+""", rows)
+    write("dressUp/girl_arm_upper.png", "Her upper arm", """
+<rect class="skin line" x="4" y="3" width="20" height="74" rx="10"/>
+<rect class="shade" x="16" y="8" width="6" height="64" rx="3"/>
+""", rows)
+    write("dressUp/girl_arm_lower.png", "Her lower arm and hand", """
+<rect class="skin line" x="5" y="3" width="16" height="60" rx="8"/>
+<circle class="skin line" cx="13" cy="64" r="11"/>
+<path class="thin stroke-only" d="M9,66 Q13,70 17,66"/>
+""", rows)
+    write("dressUp/girl_upper_dress.png", "A white T-shirt with a star", upper_dress([245, 245, 245], 0)
+          + '<polygon class="pink thin" points="70,50 76,64 91,65 80,75 83,90 70,82 57,90 60,75 49,65 64,64"/>', rows)
+    write("dressUp/girl_lower_dress.png", "Blue shorts", clipped(SHORTS, [80, 110, 170], 0, (0, 0, 150, 100),
+          '<rect class="thin" style="fill:#5d7fbf" x="24" y="4" width="102" height="12" rx="3"/><path class="thin stroke-only" d="M40,30 Q48,40 56,30"/>'), rows)
+    write("dressUp/girl_leg_upper.png", "Her thigh", leg_piece([255, 220, 196], 46, 96, 0), rows)
+    write("dressUp/girl_leg_lower.png", "Her lower leg", leg_piece([255, 220, 196], 40, 92, 0), rows)
+    write("dressUp/girl_shoe.png", "A grey sneaker", shoe([90, 90, 100], 0), rows)
+    write("dressUp/girl_necklace.png", "A golden necklace", necklace([242, 182, 50], 0), rows)
+    write("dressUp/girl_bracelet.png", "A golden bracelet", bracelet([242, 182, 50], 0), rows)
+    write("dressUp/girl_shadow.png", "Her shadow on the floor", '<ellipse class="shade" style="fill-opacity:0.25" cx="85" cy="15" rx="80" ry="12"/>', rows)
+    clothes = "\n".join(f'<path class="line" {fill(c)} d="M{x},160 L{x + 40},160 L{x + 48},270 L{x - 8},270 Z"/><path class="line stroke-only" d="M{x + 20},160 L{x + 20},146 Q{x + 20},138 {x + 27},140"/>'
+                        for x, c in ((700, [255, 120, 176]), (770, [79, 163, 232]), (840, [255, 210, 63])))
+    write("dressUp/background.png", "A dressing room with a window and a lamp", f"""
+<rect class="mint" width="960" height="640"/>
+<path class="white" style="fill-opacity:0.4" d="M0,0 L960,0 L960,40 L0,40 Z"/>
+<rect class="white line" x="80" y="90" width="200" height="220" rx="14"/>
+<rect class="sky" x="96" y="106" width="168" height="188" rx="8"/>
+<circle class="white" cx="150" cy="170" r="24" style="fill-opacity:0.8"/><circle class="white" cx="180" cy="176" r="30" style="fill-opacity:0.8"/><circle class="white" cx="212" cy="172" r="20" style="fill-opacity:0.8"/>
+<path class="line stroke-only" d="M180,90 L180,310 M80,200 L280,200"/>
+<path class="pink line" d="M70,80 L140,80 Q120,200 100,320 L70,320 Z"/>
+<path class="pink line" d="M290,80 L220,80 Q240,200 260,320 L290,320 Z"/>
+<rect class="wood-dark line" x="60" y="70" width="240" height="14" rx="7"/>
+<rect class="wood-dark line" x="680" y="120" width="200" height="10" rx="5"/>
+{clothes}
+<rect class="white line" x="-5" y="500" width="970" height="12"/>
+""", rows)
+    boards = "\n".join(f'<path class="line stroke-only" d="M{x},0 L{x - 30},130"/>' for x in range(80, 1040, 120))
+    write("dressUp/floor.png", "A wooden floor with a round rug", f"""
+<rect class="wood line" x="-5" y="0" width="970" height="135"/>
+{boards}
+<ellipse class="pink-light line" cx="430" cy="92" rx="190" ry="30"/>
+<ellipse class="pink" style="fill-opacity:0.5" cx="430" cy="92" rx="150" ry="20"/>
+""", rows)
+    hanging = "\n".join(f'<path class="thin stroke-only" d="M{x + 14},44 L{x + 14},34 Q{x + 14},28 {x + 20},30"/><path class="line" {fill(c)} d="M{x},44 L{x + 28},44 L{x + 34},120 L{x - 6},120 Z"/>'
+                        for x, c in ((34, [154, 106, 216]), (86, [238, 75, 91]), (138, [64, 191, 174])))
+    write("dressUp/wardrobe.png", "An open wardrobe full of clothes", f"""
+<rect class="wood line" x="8" y="4" width="184" height="256" rx="12"/>
+<rect class="cream line" x="22" y="20" width="156" height="220" rx="6"/>
+<path class="line stroke-only" d="M22,36 L178,36"/>
+{hanging}
+<rect class="wood-dark line" x="22" y="150" width="156" height="10"/>
+<path class="line" style="fill:#ff78b0" d="M40,196 Q40,180 56,180 L70,180 Q74,196 86,198 L86,206 L40,206 Z"/>
+<path class="line" style="fill:#4fa3e8" d="M100,196 Q100,180 116,180 L130,180 Q134,196 146,198 L146,206 L100,206 Z"/>
+<rect class="wood line" x="14" y="246" width="24" height="22" rx="4"/><rect class="wood line" x="162" y="246" width="24" height="22" rx="4"/>
+""", rows)
+    write("dressUp/button_grid.png", "The panel of clothes kinds", """
+<rect class="lilac line" x="3" y="3" width="124" height="584" rx="36"/>
+<rect class="shade" x="8" y="400" width="114" height="180" rx="30"/>
+""", rows)
+    write("dressUp/grid_back.png", "The rail of clothes to pick", """
+<rect class="cream line" x="3" y="3" width="154" height="594" rx="30"/>
+<rect class="pink-light" x="12" y="12" width="136" height="22" rx="11"/>
+""", rows)
+    for name, d in (("arrow_up", "M32,18 L50,42 L14,42 Z"), ("arrow_down", "M32,46 L50,22 L14,22 Z")):
+        write(f"dressUp/{name}.png", "More clothes: an arrow " + name[6:], round_button(64, "orange") + f'<path class="white line" d="{d}"/>', rows)
+    pink, blue, green, yellow, lilac = [255, 120, 176], [79, 163, 232], [108, 194, 106], [255, 210, 63], [154, 106, 216]
+    icons = [
+        group(upper_dress(pink, 2), 18, 12, 0.43) + group(lower_dress(pink, 0), 28, 62, 0.27),
+        group(lower_dress(blue, 1), 10, 22, 0.5),
+        group(shoe(green, 0), 4, 30, 0.62) + group(shoe(green, 0), 44, 40, 0.62),
+        group(necklace(yellow, 0), 6, 24, 1.2),
+        group(bracelet(lilac, 1), 8, 36, 2.0),
+    ]
+    frames = ["pink-light", "blue-light", "green-light", "cream", "lilac"]
+    titles = ["outfits", "skirts", "shoes", "necklaces", "bracelets"]
+    for index, icon in enumerate(icons):
+        write(f"dressUp/btn{index}.png", f"Button: {titles[index]}", glass_button(96, frames[index]) + icon, rows)
+    for n in range(12):
+        top = rows[f"dressUp/item_0/{n}/0.png"]["colour"]
+        skirt = rows[f"dressUp/item_0/{n}/1.png"]["colour"]
+        thigh = rows[f"dressUp/item_0/{n}/2.png"]["colour"]
+        shin = rows[f"dressUp/item_0/{n}/3.png"]["colour"]
+        foot = rows[f"dressUp/item_0/{n}/4.png"]["colour"]
+        write(f"dressUp/item_0/{n}/0.png", "The top of an outfit", upper_dress(top, n), rows)
+        write(f"dressUp/item_0/{n}/1.png", "The skirt of an outfit", lower_dress(skirt, n + 1), rows)
+        write(f"dressUp/item_0/{n}/2.png", "Tights over the thigh", leg_piece(thigh, 46, 96, n % 3), rows)
+        write(f"dressUp/item_0/{n}/3.png", "Tights over the lower leg", leg_piece(shin, 40, 92, n % 3), rows)
+        write(f"dressUp/item_0/{n}/4.png", "A shoe of an outfit", shoe(foot, n % 3), rows)
+        write(f"dressUp/item_0/small/{n}.png", "A whole outfit", group(upper_dress(top, n), 24, 2, 0.52)
+              + group(lower_dress(skirt, n + 1), 26, 68, 0.32) + group(shoe(foot, n % 3), 18, 76, 0.4) + group(shoe(foot, n % 3), 56, 76, 0.4), rows)
+        colour = rows[f"dressUp/item_1/{n}.png"]["colour"]
+        write(f"dressUp/item_1/{n}.png", "A skirt", lower_dress(colour, n), rows)
+        write(f"dressUp/item_1/small/{n}.png", "A skirt", group(lower_dress(colour, n), 8, 18, 0.56), rows)
+        colour = rows[f"dressUp/item_2/{n}.png"]["colour"]
+        write(f"dressUp/item_2/{n}.png", "A shoe", shoe(colour, n % 3), rows)
+        write(f"dressUp/item_2/small/{n}.png", "A pair of shoes", group(shoe(colour, n % 3), 4, 30, 0.7) + group(shoe(colour, n % 3), 50, 42, 0.7), rows)
+        colour = rows[f"dressUp/item_3/{n}.png"]["colour"]
+        write(f"dressUp/item_3/{n}.png", "A necklace", necklace(colour, n % 3), rows)
+        write(f"dressUp/item_3/small/{n}.png", "A necklace", group(necklace(colour, n % 3), 8, 26, 1.2), rows)
+        colour = rows[f"dressUp/item_4/{n}.png"]["colour"]
+        write(f"dressUp/item_4/{n}.png", "A bracelet", bracelet(colour, n % 3), rows)
+        write(f"dressUp/item_4/small/{n}.png", "A bracelet", group(bracelet(colour, n % 3), 10, 34, 2.0), rows)
+
+
 if __name__ == "__main__":
     draw_salon()
     draw_make_up()
+    draw_dress_up()

@@ -283,7 +283,8 @@ def hair_style(colour, light, style):
     if style == 1:  # curls: a cloud of round curls and ringlets at the sides
         crown = [(40, 64, 24), (56, 38, 24), (84, 22, 25), (115, 16, 25), (146, 22, 25), (174, 38, 24), (190, 64, 24),
                  (30, 92, 19), (200, 92, 19), (28, 118, 16), (202, 118, 16), (32, 138, 11), (198, 138, 11),
-                 (60, 74, 18), (86, 72, 18), (115, 70, 19), (144, 72, 18), (170, 74, 18), (115, 44, 24)]
+                 (60, 74, 18), (86, 72, 18), (115, 70, 19), (144, 72, 18), (170, 74, 18), (115, 44, 24),
+                 (62, 94, 13), (88, 99, 13), (115, 97, 14), (142, 99, 13), (168, 94, 13)]
         ringlets = "".join(f'<path class="thin stroke-only" d="M{x - r * 0.5:.1f},{y} q{r * 0.5:.1f},{-r * 0.6:.1f} {r * 0.9:.1f},0"/>'
                            for x, y, r in crown[:13])
         return bubbles(crown, colour) + f"""
@@ -565,7 +566,8 @@ def draw_make_up():
 """, rows)
     write("makeUp/hair_fringe.png", "Her fringe", """
 <path class="hair line" d="M14,56 C10,2 240,2 236,56 C220,40 210,36 196,36 Q184,60 162,42 Q146,64 124,42 Q104,64 86,42 Q66,62 52,36 C36,38 24,44 14,56 Z"/>
-<path class="hair-light" d="M70,14 Q125,2 180,14 Q125,10 70,14 Z"/>
+<path class="stroke-only" style="stroke:#4b2e43;stroke-width:11;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
+<path class="stroke-only" style="stroke:#ff78b0;stroke-width:6;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
 """, rows)
     write("makeUp/face.png", "Her face with eyebrows", """
 <rect class="skin line" x="93" y="230" width="44" height="44"/>

@@ -87,6 +87,16 @@ def round_button(size, frame_class):
 """
 
 
+def panel(path, title, frame_class, radius, band, rows):
+    """A rounded panel behind buttons or thumbnails; band is (class, x, y, width, height, radius)."""
+    width, height = rows[path]["size"]
+    band_class, x, y, band_width, band_height, band_radius = band
+    write(path, title, f"""
+<rect class="{frame_class} line" x="3" y="3" width="{width - 6}" height="{height - 6}" rx="{radius}"/>
+<rect class="{band_class}" x="{x}" y="{y}" width="{band_width}" height="{band_height}" rx="{band_radius}"/>
+""", rows)
+
+
 def eye(cx, cy, scale=1.0, lashes_left=True):
     """One of her big eyes: dark, a blue iris below, a white glint, two lashes."""
     rx, ry = 7.6 * scale, 9.4 * scale
@@ -185,13 +195,19 @@ def salon_tools():
             "towel_hand": (towel_hand, 130, 90), "steamer": (steamer, 110, 110), "comb": (comb, 130, 50)}
 
 
+def buns(left, right, y, radius, tie_radius, colour="hair"):
+    """Her two buns with their pink ties, which every scene's hair has."""
+    tie = radius * 0.7
+    return f"""
+<circle class="{colour} line" cx="{left}" cy="{y}" r="{radius}"/>
+<circle class="{colour} line" cx="{right}" cy="{y}" r="{radius}"/>
+<circle class="pink line" cx="{left + tie:.1f}" cy="{y - tie * 0.7:.1f}" r="{tie_radius}"/>
+<circle class="pink line" cx="{right - tie:.1f}" cy="{y - tie * 0.7:.1f}" r="{tie_radius}"/>"""
+
+
 def hair_cap(colour, light):
     """The heroine's own hair as she arrives: a round cap with a scalloped fringe and two buns."""
-    return f"""
-<circle class="{colour} line" cx="22" cy="66" r="23"/>
-<circle class="{colour} line" cx="188" cy="66" r="23"/>
-<circle class="pink line" cx="38" cy="50" r="7"/>
-<circle class="pink line" cx="172" cy="50" r="7"/>
+    return buns(22, 188, 66, 23, 7, colour) + f"""
 <path class="{colour} line" d="M26,112 C14,-30 196,-30 184,112 L166,112 C164,90 158,78 148,70 Q136,92 120,72 Q106,96 90,72 Q74,94 62,70 C52,78 46,92 44,112 Z"/>
 <path class="{light}" d="M64,22 Q104,6 146,22 Q104,16 64,22 Z"/>
 <path class="shade" d="M166,112 C164,90 158,78 148,70 Q170,70 180,110 Z"/>
@@ -555,11 +571,7 @@ def draw_make_up():
 <path class="shade" d="M190,60 L204,140 L160,140 Q184,100 176,40 Q188,48 190,60 Z"/>
 <polygon class="yellow thin" points="105,66 112,82 129,83 116,94 120,111 105,102 90,111 94,94 81,83 98,82"/>
 """, rows)
-    write("makeUp/hair_back.png", "Her hair behind her head, with two buns", """
-<circle class="hair line" cx="44" cy="86" r="42"/>
-<circle class="hair line" cx="256" cy="86" r="42"/>
-<circle class="pink line" cx="74" cy="66" r="10"/>
-<circle class="pink line" cx="226" cy="66" r="10"/>
+    write("makeUp/hair_back.png", "Her hair behind her head, with two buns", buns(44, 256, 86, 42, 10) + """
 <path class="hair line" d="M150,12 C250,12 292,100 286,200 Q282,262 246,300 Q224,292 214,300 L204,240 L96,240 L86,300 Q76,292 54,300 Q18,262 14,200 C8,100 50,12 150,12 Z"/>
 <path class="hair-light" d="M80,50 Q150,20 220,50 Q150,34 80,50 Z"/>
 <path class="shade" d="M214,300 L204,240 L252,230 Q266,270 246,300 Q224,292 214,300 Z"/>
@@ -598,14 +610,8 @@ def draw_make_up():
 <path class="pink" style="fill-opacity:0.6" d="M14,124 Q30,138 46,124 Q50,130 46,132 Q30,142 14,132 Z"/>
 <path class="thin stroke-only" d="M26,96 L24,128 M34,96 L36,128"/>
 """, rows)
-    write("makeUp/button_panel.png", "The panel of make-up kinds", """
-<rect class="white line" x="3" y="3" width="534" height="94" rx="40"/>
-<rect class="pink-light" x="10" y="58" width="520" height="32" rx="20"/>
-""", rows)
-    write("makeUp/grid_panel.png", "The tray of colours", """
-<rect class="white line" x="3" y="3" width="584" height="124" rx="30"/>
-<rect class="pink-light" x="10" y="80" width="570" height="40" rx="20"/>
-""", rows)
+    panel("makeUp/button_panel.png", "The panel of make-up kinds", "white", 40, ("pink-light", 10, 58, 520, 32, 20), rows)
+    panel("makeUp/grid_panel.png", "The tray of colours", "white", 30, ("pink-light", 10, 80, 570, 40, 20), rows)
     arrow = lambda flip: f"""
 <rect class="pink line" x="3" y="3" width="34" height="84" rx="16"/>
 <rect class="shine" x="8" y="10" width="8" height="60" rx="4"/>
@@ -778,11 +784,7 @@ def draw_dress_up():
 <rect class="skin line" x="42.4" y="80" width="19.2" height="38"/>
 {group(face, 0, 0, 0.8)}
 """, rows)
-    write("dressUp/girl_hair.png", "Her hair behind her head, in two buns", """
-<circle class="hair line" cx="24" cy="92" r="22"/>
-<circle class="hair line" cx="126" cy="92" r="22"/>
-<circle class="pink line" cx="38" cy="80" r="6"/>
-<circle class="pink line" cx="112" cy="80" r="6"/>
+    write("dressUp/girl_hair.png", "Her hair behind her head, in two buns", buns(24, 126, 92, 22, 6) + """
 <ellipse class="hair line" cx="75" cy="82" rx="52" ry="54"/>
 """, rows)
     write("dressUp/girl_arm_upper.png", "Her upper arm", """
@@ -839,14 +841,8 @@ def draw_dress_up():
 <path class="line" style="fill:#4fa3e8" d="M100,196 Q100,180 116,180 L130,180 Q134,196 146,198 L146,206 L100,206 Z"/>
 <rect class="wood line" x="14" y="246" width="24" height="22" rx="4"/><rect class="wood line" x="162" y="246" width="24" height="22" rx="4"/>
 """, rows)
-    write("dressUp/button_grid.png", "The panel of clothes kinds", """
-<rect class="lilac line" x="3" y="3" width="124" height="584" rx="36"/>
-<rect class="shade" x="8" y="400" width="114" height="180" rx="30"/>
-""", rows)
-    write("dressUp/grid_back.png", "The rail of clothes to pick", """
-<rect class="cream line" x="3" y="3" width="154" height="594" rx="30"/>
-<rect class="pink-light" x="12" y="12" width="136" height="22" rx="11"/>
-""", rows)
+    panel("dressUp/button_grid.png", "The panel of clothes kinds", "lilac", 36, ("shade", 8, 400, 114, 180, 30), rows)
+    panel("dressUp/grid_back.png", "The rail of clothes to pick", "cream", 30, ("pink-light", 12, 12, 136, 22, 11), rows)
     for name, d in (("arrow_up", "M32,18 L50,42 L14,42 Z"), ("arrow_down", "M32,46 L50,22 L14,22 Z")):
         write(f"dressUp/{name}.png", "More clothes: an arrow " + name[6:], round_button(64, "orange") + f'<path class="white line" d="{d}"/>', rows)
     pink, blue, green, yellow, lilac = [255, 120, 176], [79, 163, 232], [108, 194, 106], [255, 210, 63], [154, 106, 216]

@@ -26,7 +26,7 @@ const fs::path pack = KESTROVA_ASSETS_DIR;
 const fs::path drawings = sources / "assets/art";
 
 /// Manifests whose every picture is drawn; the others may still hold placeholders.
-const std::set<std::string> fullyDrawnManifests = {"shell.json", "treatment.json", "gym.json"};
+const std::set<std::string> fullyDrawnManifests = {"shell.json", "treatment.json", "gym.json", "hairSalon.json", "makeUp.json", "dressUp.json"};
 /// Files the game writes itself rather than reads from the pack.
 const std::set<std::string> writtenByTheGame = {"GalleryImageName.png"};
 /// Folders of game code that name pictures.

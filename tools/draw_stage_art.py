@@ -366,6 +366,12 @@ def replay_arrow(cx, cy, radius):
             f'<path class="white line" d="{arrow_head}"/>')
 
 
+def trail(x, y):
+    """Fading dots above something falling."""
+    return "".join(f'<circle class="white" style="fill-opacity:{opacity}" cx="{x}" cy="{y - gap}" r="{radius}"/>'
+                   for gap, radius, opacity in ((4, 2.6, 0.8), (10, 2, 0.55), (15, 1.4, 0.35)))
+
+
 def draw_stage():
     rows = manifest_rows("stage.json")
     for n in range(6):
@@ -429,11 +435,9 @@ def draw_stage():
         colour = rows[f"stage/move_btn_{index}.png"]["colour"]
         write(f"stage/move_btn_{index}.png", f"Button: she can {pose}", framed(90, lighter(colour, 0.45), False) + pose_icon(pose, 90), rows)
         write(f"stage/d_{index}.png", f"She will {pose}", framed(90, lighter(colour, 0.3), True) + pose_icon(pose, 90), rows)
-    falling_stars = "".join(f'<path class="shine" style="fill-opacity:0.7" d="M{x - 3},{y - 22} L{x + 3},{y - 22} L{x + 1},{y - 6} L{x - 1},{y - 6} Z"/>'
-                            f'<polygon class="yellow thin" points="{star_points(x, y, r, r * 0.45)}"/>' for x, y, r in ((30, 38, 12), (60, 30, 10), (46, 66, 13), (70, 62, 9)))
+    falling_stars = "".join(trail(x, y - r) + f'<polygon class="yellow thin" points="{star_points(x, y, r, r * 0.45)}"/>' for x, y, r in ((30, 38, 12), (60, 30, 10), (46, 66, 13), (70, 62, 9)))
     write("stage/effect_btn_0.png", "Button: stars falling", framed(90, [60, 54, 110], False) + falling_stars, rows)
-    falling_hearts = "".join(f'<path class="shine" style="fill-opacity:0.7" d="M{x - 3},{y - 24} L{x + 3},{y - 24} L{x + 1},{y - 8} L{x - 1},{y - 8} Z"/>'
-                             f'<path class="rose thin" d="{heart_path(x, y, s)}"/><circle class="shine" cx="{x - s * 0.45:.1f}" cy="{y - s * 0.3:.1f}" r="{s * 0.22:.1f}"/>'
+    falling_hearts = "".join(trail(x, y - s) + f'<path class="rose thin" d="{heart_path(x, y, s)}"/><circle class="shine" cx="{x - s * 0.45:.1f}" cy="{y - s * 0.3:.1f}" r="{s * 0.22:.1f}"/>'
                              for x, y, s in ((30, 38, 10), (62, 30, 8), (44, 64, 11), (70, 62, 7)))
     write("stage/effect_btn_1.png", "Button: hearts falling", framed(90, [255, 196, 222], False) + falling_hearts, rows)
     write("stage/slot.png", "An empty place for a dance move", """

@@ -20,6 +20,7 @@ scripts=(
   "make_up:GamePlaySceneMakeUp"
   "dress_up:GamePlaySceneDressUp"
   "stage:GamePlaySceneStage"
+  "stage_show:GamePlaySceneStage"
 )
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
 // The built pack against its sources: every picture that a layout or the game's code names is in a
-// manifest, every built picture has its manifest size, and every drawing stands for a manifest row
-// at that row's size.
+// manifest, every built picture has its manifest size, every drawing stands for a manifest row at
+// that row's size, and every row has a drawing.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -25,8 +25,6 @@ const fs::path sources = KESTROVA_SOURCE_DIR;
 const fs::path pack = KESTROVA_ASSETS_DIR;
 const fs::path drawings = sources / "assets/art";
 
-/// Manifests whose every picture is drawn; the others may still hold placeholders.
-const std::set<std::string> fullyDrawnManifests = {"shell.json", "treatment.json", "gym.json", "hairSalon.json", "makeUp.json", "dressUp.json"};
 /// Files the game writes itself rather than reads from the pack.
 const std::set<std::string> writtenByTheGame = {"GalleryImageName.png"};
 /// Folders of game code that name pictures.
@@ -116,9 +114,10 @@ TEST_F(PicturePackTest, EveryDrawingStandsForAManifestPictureAtItsSize) {
     }
 }
 
-TEST_F(PicturePackTest, FullyDrawnManifestsHaveADrawingForEveryPicture) {
+// With every picture the game names in a manifest (above), no scene of a full pass shows a
+// placeholder.
+TEST_F(PicturePackTest, EveryPictureOfEveryManifestHasADrawing) {
     for (const auto& [path, picture] : manifestPictures) {
-        if (!fullyDrawnManifests.count(picture.manifest)) continue;
         EXPECT_TRUE(fs::exists(drawings / placeholders::drawingPath(path))) << path << " of " << picture.manifest;
     }
 }

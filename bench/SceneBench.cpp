@@ -154,6 +154,7 @@ std::vector<Copy> copiesOfDrawnScene(RendererTextures& textures) {
                             static_cast<int>(rectangle.size.width), static_cast<int>(rectangle.size.height)};
             AffineTransform toWorld = sprite->nodeToWorldTransform();
             Rect box = toWorld.applyToRect({0, 0, rectangle.size.width, rectangle.size.height});
+            if (box.isEmpty()) continue;
             copies.push_back({picture, source, false, toPixels(box), unturnedPixels(toWorld, rectangle.size),
                               -std::atan2(toWorld.b, toWorld.a) * 180 / std::numbers::pi});
         } else if (const auto* system = dynamic_cast<const ParticleSystem*>(node)) {

@@ -51,6 +51,7 @@ Colour3 multiply(Colour3 first, Colour3 second) {
 
 float length(Vec2 vector) { return std::hypot(vector.x, vector.y); }
 
+/// A position or size within rounding of a whole pixel made that whole pixel (pixels).
 float snappedToWholePixel(float pixels) {
     float whole = std::round(pixels);
     return std::abs(pixels - whole) <= wholePixelTolerance ? whole : pixels;

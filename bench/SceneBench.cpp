@@ -40,7 +40,8 @@ const TapIntoTheShow tapsIntoTheShow[] = {
     {"stageBtn/btn_0", {}, 0.6}, {nullptr, {268, 93}, 0.6},   {"stageBtn/btn_1", {}, 0.6},
     {nullptr, {356, 93}, 0.6},   {"stageBtn/btn_2", {}, 0.6}, {nullptr, {444, 93}, 0.6},
     {"stageBtn/btn_3", {}, 0.4}, {"stageBtn/tickBtn", {}, 1.2}, {"danceBtn/btn_0", {}, 0},
-    {"danceBtn/btn_1", {}, 0},   {"danceBtn/btn_2", {}, 0},     {"danceBtn/opt_1", {}, 0.4},
+    {"danceBtn/btn_1", {}, 0},   {"danceBtn/btn_2", {}, 0},     {"danceBtn/btn_0", {}, 0},
+    {"danceBtn/opt_1", {}, 0.4}, {"danceBtn/btn_1", {}, 0},     {"danceBtn/btn_3", {}, 0.4},
     {"danceBtn/tickBtn", {}, 4},
 };
 
@@ -112,7 +113,14 @@ struct Copy {
     /// The picture's own rectangle before its turn, and the turn (degrees, clockwise).
     SDL_FRect unturned{};
     double degrees = 0;
+    /// Whether every pixel of the picture is opaque.
+    bool opaque = false;
 };
+
+/// The renderer draws an opaque upright picture at full opacity without blending: so do the copies.
+void setBlending(const Copy& copy, bool upright) {
+    SDL_SetTextureBlendMode(copy.picture, copy.opaque && upright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
 
 /// A design-space rectangle in the frame's pixels (y down), at exact fit.
 SDL_FRect toPixels(const Rect& box) {
@@ -136,6 +144,8 @@ std::vector<Copy> copiesOfDrawnScene(RendererTextures& textures) {
     Scene* scene = Director::instance().drawnScene();
     if (!scene) return copies;
     for (const Node* node : nodesInDrawingOrder(*scene)) {
+        // The renderer leaves out what cannot be seen; so does the baseline.
+        if (node->displayedOpacity() == 0) continue;
         if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
             Rect rectangle = sprite->textureRect();
             SDL_Texture* picture = rectangle.isEmpty() ? nullptr : textures.textureFor(sprite->texture());
@@ -144,6 +154,7 @@ std::vector<Copy> copiesOfDrawnScene(RendererTextures& textures) {
                             static_cast<int>(rectangle.size.width), static_cast<int>(rectangle.size.height)};
             AffineTransform toWorld = sprite->nodeToWorldTransform();
             Rect box = toWorld.applyToRect({0, 0, rectangle.size.width, rectangle.size.height});
+            if (box.isEmpty()) continue;
             copies.push_back({picture, source, false, toPixels(box), unturnedPixels(toWorld, rectangle.size),
                               -std::atan2(toWorld.b, toWorld.a) * 180 / std::numbers::pi});
         } else if (const auto* system = dynamic_cast<const ParticleSystem*>(node)) {
@@ -151,6 +162,7 @@ std::vector<Copy> copiesOfDrawnScene(RendererTextures& textures) {
             if (!picture) continue;
             AffineTransform toWorld = system->nodeToWorldTransform();
             for (const Particle& particle : system->particles()) {
+                if (particle.opacity == 0 || particle.size <= 0) continue;
                 Rect quad{particle.position.x - particle.size / 2, particle.position.y - particle.size / 2, particle.size,
                           particle.size};
                 SDL_FRect destination = toPixels(toWorld.applyToRect(quad));
@@ -199,6 +211,7 @@ void copyBusiestScene(benchmark::State& state, CopyOne copyOne) {
     SoftwareFrame frame;
     RendererTextures textures(frame.renderer);
     std::vector<Copy> copies = copiesOfDrawnScene(textures);
+    for (Copy& copy : copies) copy.opaque = textures.isOpaque(copy.picture);
     for (auto _ : state) {
         SDL_SetRenderDrawColor(frame.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(frame.renderer);
@@ -212,6 +225,7 @@ void copyBusiestScene(benchmark::State& state, CopyOne copyOne) {
 /// kind of frame, with no tree to walk, no transforms, turns or tints.
 void drawBaselineCopy(benchmark::State& state) {
     copyBusiestScene(state, [](SDL_Renderer* renderer, const Copy& copy) {
+        setBlending(copy, true);
         SDL_RenderCopyF(renderer, copy.picture, copy.wholePicture ? nullptr : &copy.source, &copy.destination);
     });
 }
@@ -220,6 +234,7 @@ void drawBaselineCopy(benchmark::State& state) {
 /// copies cost on their own.
 void drawBaselineTurnedCopy(benchmark::State& state) {
     copyBusiestScene(state, [](SDL_Renderer* renderer, const Copy& copy) {
+        setBlending(copy, copy.degrees == 0);
         SDL_RenderCopyExF(renderer, copy.picture, copy.wholePicture ? nullptr : &copy.source, &copy.unturned,
                           copy.degrees, nullptr, SDL_FLIP_NONE);
     });

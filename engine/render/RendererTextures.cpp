@@ -14,6 +14,9 @@ namespace {
 
 /// Width and height of the particle dot picture (pixels).
 constexpr int dotDiameterPixels = 64;
+/// The format the copies are made in: the canvas's own and the first of SDL's renderers, so that the
+/// software renderer copies pixels without converting them on every draw.
+constexpr Uint32 copyFormat = SDL_PIXELFORMAT_ARGB8888;
 
 /// What this backend keeps in `Texture::backendData`: the decoded pixels, or null after a failed
 /// decode so that the failure is logged only once.
@@ -53,6 +56,18 @@ SDL_Surface* makeDotSurface() {
     return surface;
 }
 
+// Read once when the copy is made, so that drawing can skip blending for pictures without holes.
+bool everyPixelOpaque(SDL_Surface* surface) {
+    if (surface->format->format != copyFormat || SDL_MUSTLOCK(surface)) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & surface->format->Amask) != surface->format->Amask) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RendererTextures::RendererTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -63,6 +78,7 @@ RendererTextures::~RendererTextures() {
 }
 
 void RendererTextures::release(Entry& entry) {
+    opaqueCopies_.erase(entry.copy);
     if (entry.copy) SDL_DestroyTexture(entry.copy);
     entry.copy = nullptr;
 }
@@ -76,19 +92,24 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
         release(found->second);
         entries_.erase(found);
     }
-    SDL_Surface* surface = decodedSurface(*texture);
-    if (!surface) return nullptr;
-    SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_Surface* decoded = decodedSurface(*texture);
+    if (!decoded) return nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, copyFormat, 0);
+    SDL_Texture* copy = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     // A picture this renderer cannot take (too large, say) is remembered as empty: logged once.
     if (copy) {
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+        if (everyPixelOpaque(surface)) opaqueCopies_.insert(copy);
     } else {
         log("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
     }
+    if (surface) SDL_FreeSurface(surface);
     entries_[texture.get()] = Entry{texture, copy};
     return copy;
 }
+
+bool RendererTextures::isOpaque(const SDL_Texture* copy) const { return opaqueCopies_.contains(copy); }
 
 SDL_Texture* RendererTextures::dot() {
     if (dot_) return dot_;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,6 +28,9 @@ public:
     /// The renderer's copy of a picture, made on first use; null when the file cannot be decoded
     /// (logged once per picture).
     SDL_Texture* textureFor(const std::shared_ptr<Texture>& texture);
+    /// Whether every pixel of a copy made here is opaque (alpha 255): drawn at full opacity, such a
+    /// picture gives the same pixels without blending.
+    bool isOpaque(const SDL_Texture* copy) const;
     /// A white filled circle with a soft edge, for particles without a picture.
     SDL_Texture* dot();
     /// Releases the copies of pictures that no longer exist.
@@ -41,6 +45,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;
+    std::set<const SDL_Texture*> opaqueCopies_;
     SDL_Texture* dot_ = nullptr;
 };
 

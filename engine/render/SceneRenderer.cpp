@@ -22,6 +22,13 @@ namespace {
 
 constexpr unsigned fullOpacity = 255;
 constexpr unsigned fullChannel = 255;
+/// How far from a quarter turn a turn may be and still be drawn as that quarter turn (degrees):
+/// float rounding leaves a whole turn at 0.00001 degrees, which SDL would draw by its slow turning path.
+constexpr double quarterTurnTolerance = 0.001;
+constexpr double degreesPerQuarterTurn = 90;
+/// How far from a whole pixel a corner or a size may be and still be drawn at it (pixels): SDL cuts
+/// the fraction off, so a hair below a whole pixel would move or shrink a picture by a pixel.
+constexpr float wholePixelTolerance = 0.001f;
 /// Ending of the file a PNG is written to before it replaces the named one.
 constexpr const char* partialFileEnding = ".partial";
 
@@ -44,14 +51,36 @@ Colour3 multiply(Colour3 first, Colour3 second) {
 
 float length(Vec2 vector) { return std::hypot(vector.x, vector.y); }
 
+/// A position or size within rounding of a whole pixel made that whole pixel (pixels).
+float snappedToWholePixel(float pixels) {
+    float whole = std::round(pixels);
+    return std::abs(pixels - whole) <= wholePixelTolerance ? whole : pixels;
+}
+
+/// A turn within rounding of a quarter turn made exact, whole turns as none (degrees, in [0, 360)
+/// when snapped).
+double snappedTurn(double degrees) {
+    double quarterTurns = std::round(degrees / degreesPerQuarterTurn);
+    if (std::abs(degrees - quarterTurns * degreesPerQuarterTurn) > quarterTurnTolerance) return degrees;
+    double wholeQuarters = std::fmod(quarterTurns, 4);
+    if (wholeQuarters < 0) wholeQuarters += 4;
+    return wholeQuarters * degreesPerQuarterTurn;
+}
+
 }  // namespace
 
 std::vector<const Node*> nodesInDrawingOrder(const Node& root) {
     std::vector<const Node*> drawn;
-    collectVisible(root, drawn);
-    std::stable_sort(drawn.begin(), drawn.end(),
-                     [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); });
+    collectInDrawingOrder(root, drawn);
     return drawn;
+}
+
+void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn) {
+    drawn.clear();
+    collectVisible(root, drawn);
+    auto byGlobalZOrder = [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); };
+    // Most scenes leave every global z-order at 0: no sort (and no buffer for it) then.
+    if (!std::is_sorted(drawn.begin(), drawn.end(), byGlobalZOrder)) std::stable_sort(drawn.begin(), drawn.end(), byGlobalZOrder);
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
@@ -74,7 +103,8 @@ void SceneRenderer::draw() {
     Director& director = Director::instance();
     Target target = currentTarget();
     if (Scene* scene = director.drawnScene()) {
-        for (const Node* node : nodesInDrawingOrder(*scene)) drawNode(*node, target);
+        collectInDrawingOrder(*scene, drawingOrder_);
+        for (const Node* node : drawingOrder_) drawNode(*node, target);
     }
     drawFade(director.fadeBlackness());
 }
@@ -138,11 +168,22 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     Vec2 centre = topLeft + alongRow * (quadSize.width / 2) + downColumn * (quadSize.height / 2);
     float width = rowScale * quadSize.width;
     float height = std::abs(columnScale) * quadSize.height;
-    SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
-    double degrees = std::atan2(alongRow.y, alongRow.x) * 180 / std::numbers::pi;
+    SDL_FRect destination{snappedToWholePixel(centre.x - width / 2), snappedToWholePixel(centre.y - height / 2),
+                          snappedToWholePixel(width), snappedToWholePixel(height)};
+    double degrees = snappedTurn(std::atan2(alongRow.y, alongRow.x) * 180 / std::numbers::pi);
     SDL_RendererFlip flip = columnScale < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    auto alpha = static_cast<Uint8>(std::min(opacity, fullOpacity));
+    bool upright = degrees == 0 && flip == SDL_FLIP_NONE;
+    // An opaque upright picture at full opacity covers its rectangle whatever its tint: no blending
+    // needed. A turned one leaves see-through corners in the rectangle SDL turns it in.
+    bool blends = !upright || alpha != fullOpacity || !textures_.isOpaque(picture);
+    SDL_SetTextureBlendMode(picture, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(picture, colour.red, colour.green, colour.blue);
-    SDL_SetTextureAlphaMod(picture, static_cast<Uint8>(std::min(opacity, fullOpacity)));
+    SDL_SetTextureAlphaMod(picture, alpha);
+    if (upright) {
+        SDL_RenderCopyF(renderer_, picture, source, &destination);
+        return;
+    }
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
 }
 

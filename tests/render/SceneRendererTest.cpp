@@ -37,6 +37,8 @@ public:
     }
     /// The pixel at a pixel position (from the top-left corner).
     Pixel pixel(int x, int y) const { return pixelOf(surface_.get(), x, y); }
+    /// What was drawn.
+    SDL_Surface* surface() const { return surface_.get(); }
     /// Draws and reads one design point.
     Pixel drawnAt(Vec2 designPoint) {
         draw();
@@ -48,6 +50,34 @@ private:
     SDL_Renderer* renderer_;
     std::optional<SceneRenderer> sceneRenderer_;
 };
+
+/// How many pixels of two pictures of one size differ in any channel.
+int differingPixels(SDL_Surface* first, SDL_Surface* second) {
+    int differing = 0;
+    for (int y = 0; y < first->h; ++y) {
+        for (int x = 0; x < first->w; ++x) {
+            Pixel one = pixelOf(first, x, y), other = pixelOf(second, x, y);
+            if (one.red != other.red || one.green != other.green || one.blue != other.blue) ++differing;
+        }
+    }
+    return differing;
+}
+
+/// A 100 x 50 picture whose colour changes with every pixel, opaque but for a see-through white
+/// 10 x 10 square when `holed`.
+SurfacePointer patternedPicture(bool holed) {
+    SurfacePointer picture(SDL_CreateRGBSurfaceWithFormat(0, 100, 50, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            bool inHole = holed && x >= 45 && x < 55 && y >= 20 && y < 30;
+            Uint32 colour = inHole ? SDL_MapRGBA(picture->format, 255, 255, 255, 0)
+                                   : SDL_MapRGBA(picture->format, static_cast<Uint8>(x * 2), static_cast<Uint8>(y * 5),
+                                                 static_cast<Uint8>((x + y) * 3), SDL_ALPHA_OPAQUE);
+            static_cast<Uint32*>(picture->pixels)[y * picture->pitch / 4 + x] = colour;
+        }
+    }
+    return picture;
+}
 
 class SceneRendererTest : public RenderTest {
 protected:
@@ -235,6 +265,105 @@ TEST_F(SceneRendererTest, ColourTintsThePictureWithItsAncestorsColours) {
     sprite->setColour({0, 255, 128});
     parent->setColour({255, 128, 255});
     EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), {0, 128, 128})) << canvas.at({480, 320});
+}
+
+struct BlendingCase {
+    const char* name;
+    bool holed;
+    float scale;
+    Vec2 bottomLeft;
+    Colour3 colour;
+    std::uint8_t opacity;
+};
+
+// Pictures without see-through pixels are drawn without blending at full opacity; what is drawn must
+// be what blending them gives. The reference is drawn by SDL itself, every picture blended.
+TEST_F(SceneRendererTest, OpaquePicturesGiveThePixelsThatBlendingThemGives) {
+    const BlendingCase cases[] = {
+        {"opaque, unscaled", false, 1, {401, 203}, {255, 255, 255}, 255},
+        {"opaque, scaled", false, 1.5f, {401, 203}, {255, 255, 255}, 255},
+        {"opaque, tinted and scaled", false, 1.5f, {401, 203}, {200, 150, 100}, 255},
+        {"opaque, partly outside the frame", false, 1.5f, {-30, 600}, {255, 255, 255}, 255},
+        {"opaque, not at full opacity", false, 1.5f, {401, 203}, {255, 255, 255}, 200},
+        {"with a see-through square", true, 1.5f, {401, 203}, {255, 255, 255}, 255},
+    };
+    writePicture("floor.png", 960, 640, red);
+    for (bool holed : {false, true}) {
+        ASSERT_EQ(IMG_SavePNG(patternedPicture(holed).get(), folder.file(holed ? "holed.png" : "patterned.png").c_str()), 0);
+    }
+    Sprite* floor = addSprite(scene, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    for (const BlendingCase& drawn : cases) {
+        SCOPED_TRACE(drawn.name);
+        const std::string file = drawn.holed ? "holed.png" : "patterned.png";
+        Sprite* sprite = addSprite(scene, file, drawn.bottomLeft);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setScale(drawn.scale);
+        sprite->setColour(drawn.colour);
+        sprite->setOpacity(drawn.opacity);
+        canvas.draw();
+
+        SurfacePointer expected(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Renderer* reference = SDL_CreateSoftwareRenderer(expected.get());
+        SDL_SetRenderDrawColor(reference, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(reference);
+        auto blended = [&](const std::string& name) {
+            SurfacePointer decoded(IMG_Load(folder.file(name).c_str()));
+            SurfacePointer converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(reference, converted.get());
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            return texture;
+        };
+        SDL_Texture* floorTexture = blended("floor.png");
+        SDL_RenderCopyF(reference, floorTexture, nullptr, nullptr);
+        SDL_Texture* texture = blended(file);
+        SDL_SetTextureColorMod(texture, drawn.colour.red, drawn.colour.green, drawn.colour.blue);
+        SDL_SetTextureAlphaMod(texture, drawn.opacity);
+        const float width = 100 * drawn.scale, height = 50 * drawn.scale;
+        SDL_FRect destination{drawn.bottomLeft.x, 640 - drawn.bottomLeft.y - height, width, height};
+        SDL_RenderCopyF(reference, texture, nullptr, &destination);
+        SDL_RenderFlush(reference);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyTexture(floorTexture);
+        SDL_DestroyRenderer(reference);
+
+        EXPECT_EQ(differingPixels(canvas.surface(), expected.get()), 0);
+        sprite->removeFromParent();
+    }
+}
+
+struct TurnCase {
+    const char* name;
+    float rotation;
+    /// The exact turn it must draw as (degrees).
+    float drawnAs;
+};
+
+// Float rounding leaves a whole turn a hair away from none, which SDL would draw by resampling the
+// picture: turns that close to a quarter turn are drawn as exactly that quarter turn, and the
+// corner a hair short of a whole pixel (which SDL would cut to the pixel before) at that pixel.
+TEST_F(SceneRendererTest, TurnsWithinRoundingOfAQuarterTurnDrawAsThatQuarterTurn) {
+    const TurnCase cases[] = {
+        {"a whole turn", 360, 0},
+        {"two whole turns", 720, 0},
+        {"a whole turn back", -360, 0},
+        {"a hair past a quarter", 90.0004f, 90},
+        {"a hair short of half a turn", 179.9997f, 180},
+        {"a quarter back", -90, 270},
+    };
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    Sprite* sprite = addSprite(scene, "holed.png", {480, 320});
+    sprite->setScale(1.5f);
+    for (const TurnCase& turn : cases) {
+        SCOPED_TRACE(turn.name);
+        sprite->setRotation(turn.drawnAs);
+        Canvas exact(960, 640);
+        exact.draw();
+        sprite->setRotation(turn.rotation);
+        canvas.draw();
+        EXPECT_EQ(differingPixels(canvas.surface(), exact.surface()), 0);
+    }
 }
 
 TEST_F(SceneRendererTest, TextureRectangleShowsThatPartOfThePictureCountedFromTheTop) {

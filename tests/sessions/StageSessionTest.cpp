@@ -102,10 +102,7 @@ const Session barSliding{
     }};
 
 TEST(StageSessionTest, TheDanceBarAnswersOnlyWhileItIsIn) {
-    sim::test::Run run = sessions::test::playSession(barSliding);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(sessions::test::missingInOrder(run.lines, barSliding.expected), std::vector<std::string>{}) << run.trace;
-    EXPECT_TRUE(sim::test::eventsNamed(run, "error").empty());
+    sim::test::Run run = sessions::test::checkedSession(barSliding);
     // One start, its three moves danced whole in slot order and begun again (each on both dancers).
     const std::string danced = R"("node":"mainGirl","name":"dance_)";
     const std::string timeStart = R"({"t":)";

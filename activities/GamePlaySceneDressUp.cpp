@@ -57,6 +57,9 @@ struct SkatingMove {
     float secondsToBreathing;
 };
 
+// The pending return to breathing after a move.
+constexpr int backToBreathingTag = 61;
+
 constexpr std::array<SkatingMove, DressUp::groupCount> skatingMoves{{
     {"skating1", 2.65f},
     {"skating2", 2.55f},
@@ -185,10 +188,13 @@ void GamePlaySceneDressUp::putOnOutfit(int index) {
     }
 }
 
-// A later landing may start its move before an earlier one's return to breathing has come.
+// A later landing may start its move before an earlier one's return to breathing has come: that
+// return is cancelled, so that it does not cut the new move short.
 void GamePlaySceneDressUp::skate(Group group) {
     const SkatingMove& move = skatingMoves[group];
+    stopActionsByTag(backToBreathingTag);
     girlTimeline->play(move.animation, false);
     runAction(engine::Sequence::make(engine::DelayTime::make(move.secondsToBreathing),
-                                     engine::CallFunc::make([this] { girlTimeline->play(breathing, true); })));
+                                     engine::CallFunc::make([this] { girlTimeline->play(breathing, true); })))
+        ->setTag(backToBreathingTag);
 }

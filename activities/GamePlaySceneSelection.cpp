@@ -111,6 +111,7 @@ void GamePlaySceneSelection::leaveForMakeUp() {
     leaving = true;
     engine::Director::instance().eventDispatcher().removeAllListeners();
     stopAllActions();
+    endVideoPause();
     stopAllEffect();
     loadInterAd(this, nullptr);
     playEffect(selectionSound, false);

@@ -31,6 +31,10 @@ constexpr const char* backdropLayout = "underPar.csb";
 // Scene particles, in the order of the scene's row of the activity table.
 constexpr int stageSparkleParticle = 2, magicParticle = 3, heartsParticle = 4;
 
+// The dance bar's animations: in, and away when the show starts.
+constexpr const char* danceBarComing = "inComing";
+constexpr const char* danceBarGoing = "outGoing";
+
 constexpr float introWaitSeconds = 2;
 constexpr float firstStepSoundSeconds = 0.8333f;
 constexpr float stepSoundSeconds = 0.33f;
@@ -240,7 +244,8 @@ bool GamePlaySceneStage::sceneTouchBegan(engine::Touch& touch, Vec2) {
         pressGoOn();
         return false;
     }
-    if (startButton->boxContainsWorldPoint(point)) {
+    bool barIn = danceBarIn();
+    if (barIn && startButton->boxContainsWorldPoint(point)) {
         pressStart();
         return false;
     }
@@ -250,6 +255,7 @@ bool GamePlaySceneStage::sceneTouchBegan(engine::Touch& touch, Vec2) {
     }
     for (int index = 0; index < moveButtonCount; ++index) {
         if (costumesShown && index < moveCount && touchCategory(index, point)) return false;
+        if (!barIn) continue;
         touchMoveButton(index, point);
         if (index < slotCount) touchSlot(index, point);
     }
@@ -258,6 +264,17 @@ bool GamePlaySceneStage::sceneTouchBegan(engine::Touch& touch, Vec2) {
         chooseThumbnail(point);
     }
     return true;
+}
+
+// While the bar slides its buttons and slots are still on screen, but what they answer must wait
+// for it to be in: a slot emptied or a start pressed as it leaves would change the show under way.
+bool GamePlaySceneStage::danceBarIn() const {
+    return danceTimeline->currentAnimation() == danceBarComing && !danceTimeline->isPlaying();
+}
+
+// The show has started; the bar's buttons stay touchable until it has gone.
+bool GamePlaySceneStage::danceBarLeaving() const {
+    return danceTimeline->currentAnimation() == danceBarGoing && danceTimeline->isPlaying();
 }
 
 void GamePlaySceneStage::busyFor(float seconds) {
@@ -274,14 +291,14 @@ void GamePlaySceneStage::pressGoOn() {
     hearts->resetSystem();
     busy = true;
     runAction(engine::Sequence::make(engine::DelayTime::make(panelChangeSeconds), engine::CallFunc::make([this] {
-                                         danceTimeline->play("inComing", false);
+                                         danceTimeline->play(danceBarComing, false);
                                          busy = false;
                                      })));
 }
 
 void GamePlaySceneStage::pressStart() {
     scaleNow(startButton, 0);
-    danceTimeline->play("outGoing", false);
+    danceTimeline->play(danceBarGoing, false);
     dancerFrameTimeline->play("dance_0", true);
     hearts->resetSystem();
     busy = true;
@@ -300,7 +317,7 @@ void GamePlaySceneStage::pressReplay() {
     ++showCount;
     dancerFrameTimeline->play("base", false);
     playBreathing();
-    danceTimeline->play("inComing", false);
+    danceTimeline->play(danceBarComing, false);
     hearts->resetSystem();
     busy = true;
     stopDance = true;

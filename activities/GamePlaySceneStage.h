@@ -103,11 +103,15 @@ protected:
     void resetState() override;
     void buildScene() override;
     void runIntro() override;
-    bool isBusy() const override { return busy; }
+    /// Busy, or the dance bar is leaving for the show.
+    bool isBusy() const override { return busy || danceBarLeaving(); }
     bool sceneTouchBegan(engine::Touch& touch, engine::Vec2 point) override;
 
 private:
     bool levelEndTouchBegan(engine::Touch& touch);
+    /// Whether the dance bar has come all the way in and not started to leave.
+    bool danceBarIn() const;
+    bool danceBarLeaving() const;
     void pressGoOn();
     void pressStart();
     void pressReplay();

@@ -41,12 +41,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
+// Effects pause too: a looped one (drops, a heartbeat) would never end on its own.
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
-    engine::soundEngine().pauseBackgroundMusic();
+    engine::SoundEngine& sound = engine::soundEngine();
+    sound.pauseBackgroundMusic();
+    sound.pauseAllEffects();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     engine::Director::instance().startAnimation();
-    engine::soundEngine().resumeBackgroundMusic();
+    engine::SoundEngine& sound = engine::soundEngine();
+    sound.resumeBackgroundMusic();
+    sound.resumeAllEffects();
 }

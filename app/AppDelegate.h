@@ -18,8 +18,8 @@ public:
     static SurfaceAttributes surfaceAttributes();
 
     bool applicationDidFinishLaunching() override;
-    /// Stops the frame loop and pauses the music; sound effects go on.
+    /// Stops the frame loop and pauses the music and every sound effect.
     void applicationDidEnterBackground() override;
-    /// Restarts the frame loop and resumes the music.
+    /// Restarts the frame loop and resumes the music and the sound effects.
     void applicationWillEnterForeground() override;
 };

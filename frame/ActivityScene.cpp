@@ -169,6 +169,7 @@ void ActivityScene::pressNext() { leaveFor(values.next, values.interstitialOnNex
 void ActivityScene::leaveFor(Destination destination, bool requestInterstitial, float delaySeconds) {
     engine::Director::instance().eventDispatcher().removeAllListeners();
     stopAllActions();
+    endVideoPause();
     stopAllEffect();
     playEffect(selectionSound, false);
     if (requestInterstitial) loadInterAd(this, nullptr);
@@ -211,8 +212,14 @@ void ActivityScene::bgPause() {
 }
 
 void ActivityScene::bgResume(float) {
-    engine::SettingsStore& store = engine::settingsStore();
-    if (store.getBool(settings_keys::isUnityPlaying, false)) return;
+    if (engine::settingsStore().getBool(settings_keys::isUnityPlaying, false)) return;
+    endVideoPause();
+}
+
+// The poll runs exactly while the scene is paused. The host alone writes that the video has
+// closed: a scene that leaves during the pause ends it without writing "isUnityPlaying".
+void ActivityScene::endVideoPause() {
+    if (!isScheduled(videoPollKey)) return;
     unschedule(videoPollKey);
     collectData();
     engine::SoundEngine& sound = engine::soundEngine();
@@ -220,7 +227,7 @@ void ActivityScene::bgResume(float) {
     sound.resumeBackgroundMusic();
     // Effects play whatever the sound setting says; the setting switches only the music.
     sound.setEffectsVolume(fullVolumeRequest);
-    if (!store.getBool(settings_keys::soundState, false)) return;
+    if (!engine::settingsStore().getBool(settings_keys::soundState, false)) return;
     sound.setBackgroundMusicVolume(fullVolumeRequest);
 }
 

@@ -46,6 +46,10 @@ public:
     void bgPause();
     /// The poll: once the host says the video has closed, refreshes the flags and restores sound.
     void bgResume(float elapsedSeconds);
+    /// Ends a pause for a rewarded video that is still on, as the poll does when the video has
+    /// closed: the poll stops, the flags are read afresh and the sound comes back. Called when the
+    /// scene leaves, since the poll goes with it. Nothing while no pause is on.
+    void endVideoPause();
     /// Copies the rewarded-video flags from the store.
     virtual void collectData();
     /// The way to the Stage behind its rewarded-video lock: leaves for it while the lock is open

@@ -83,6 +83,8 @@ void PhotoCapture::capture() {
     scene_.stopTouchEffects();
     visibilityBeforeCapture_.clear();
     hide(values.hiddenForPicture);
+    // The last photo's popup may still be sliding out; it must not be in the new picture.
+    popup->setVisible(false);
     scene_.hideSoundBtn();
     // Undoes the banner squeeze, so that the picture covers the whole screen.
     scene_.setScale(1, 1);
@@ -99,6 +101,7 @@ void PhotoCapture::capture() {
 void PhotoCapture::onScreenShot(bool succeeded, const std::string&) {
     const PhotoValues& values = *scene_.values.photo;
     scene_.setSceneScale(&scene_);
+    popup->setVisible(true);
     show(values.shownAfterCapture);
     scene_.photoTaken();
     if (!succeeded) {

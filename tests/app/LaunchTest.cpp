@@ -82,7 +82,8 @@ TEST_F(LaunchTest, StartSceneHandsOverToTheSplashAfterAShortWait) {
     EXPECT_EQ(targetScreen(), "Splash");
 }
 
-TEST_F(LaunchTest, BackgroundHoldsTheHandOverAndPausesOnlyTheMusic) {
+// Effects pause as well: a looped one would play on in the background for ever.
+TEST_F(LaunchTest, BackgroundHoldsTheHandOverAndPausesTheMusicAndTheEffects) {
     launch();
     AppDelegate application;
     runFrames(6);
@@ -97,8 +98,8 @@ TEST_F(LaunchTest, BackgroundHoldsTheHandOverAndPausesOnlyTheMusic) {
     for (const auto& event : sounds_) {
         if (event.kind != engine::SoundEvent::Kind::musicVolume) pauses.push_back(event.kind);
     }
-    EXPECT_EQ(pauses, (std::vector<engine::SoundEvent::Kind>{engine::SoundEvent::Kind::musicPause,
-                                                             engine::SoundEvent::Kind::musicResume}));
+    using Kind = engine::SoundEvent::Kind;
+    EXPECT_EQ(pauses, (std::vector<Kind>{Kind::musicPause, Kind::effectsPause, Kind::musicResume, Kind::effectsResume}));
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ TEST_P(VideoPauseTest, PauseSilencesAndThePollRestoresTheEffectsAndTheMusicOfThe
     EXPECT_FALSE(engine::soundEngine().isBackgroundMusicPaused());
 }
 
+// The poll goes with the scene: a leave before the video has closed must end the pause itself,
+// without writing what only the host knows.
+TEST_P(VideoPauseTest, LeavingDuringThePauseEndsItAsThePollWould) {
+    store().setBool("soundState", GetParam().soundOn);
+    store().setBool("unityAdLoaded", true);
+    auto* scene = runScreen<GamePlaySceneTreatment>();
+    scene->bgPause();
+    runFrames(3);
+    tap(centreOf(scene->homeButton));
+    EXPECT_EQ(targetScreen(), "GamePlaySceneSelection");
+    EXPECT_FALSE(scene->isScheduled("bgResumeKey"));
+    EXPECT_TRUE(store().getBool("isUnityPlaying"));
+    EXPECT_FLOAT_EQ(engine::soundEngine().effectsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::soundEngine().backgroundMusicVolume(), GetParam().musicVolumeAfter);
+    EXPECT_FALSE(engine::soundEngine().isBackgroundMusicPaused());
+}
+
 INSTANTIATE_TEST_SUITE_P(SoundSetting, VideoPauseTest,
                          testing::Values(PauseCase{"soundOn", true, 1.0f}, PauseCase{"soundOff", false, 0.0f}),
                          [](const testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });

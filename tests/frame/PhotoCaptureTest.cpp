@@ -282,6 +282,28 @@ TEST_F(PhotoCaptureTest, ASecondCaptureShowsTheSecondPicture) {
     EXPECT_TRUE(engine::test::isNear(second, engine::test::blue, 8)) << second;
 }
 
+// The buttons are back as soon as save or cross is pressed, while the popup still slides out.
+TEST_F(PhotoCaptureTest, APhotoTakenWhileTheLastPopupSlidesOutHoldsNoPopup) {
+    auto* scene = enterScene<StayingScene>();
+    scene->subject->setColour({255, 0, 0});
+    tapDrawing(centreOf(scene->captureButton));
+    runSecondsDrawing(3.6);
+    tapDrawing(centreOf(scene->photo.crossButton));
+    ASSERT_EQ(scene->photo.timeline->currentAnimation(), "snapOut");
+    ASSERT_TRUE(scene->photo.timeline->isPlaying());
+
+    scene->subject->setColour({0, 0, 255});
+    tapDrawing(centreOf(scene->captureButton));
+    engine::test::SurfacePointer picture(IMG_Load(captureFilePath().c_str()));
+    ASSERT_TRUE(picture);
+    // The last popup, still in the middle of the screen, would cover the blue subject.
+    Pixel middle = engine::test::pixelOf(picture.get(), 480, 320);
+    EXPECT_TRUE(engine::test::isNear(middle, engine::test::blue, 8)) << middle;
+    // The popup is back for the new photo and slides in afresh.
+    EXPECT_TRUE(scene->photo.popup->isVisible());
+    EXPECT_EQ(scene->photo.timeline->currentAnimation(), "snap");
+}
+
 TEST_F(PhotoCaptureTest, ThePictureKeepsItsPlaceInThePopupOnALargerScreen) {
     director().setFrameSizeInPixels({1920, 1280});
     engine::HeadlessCanvas large(1920, 1280);

@@ -41,7 +41,6 @@ const Session dressUp{
         R"({"t":2.833,"ev":"log","text":"button clicked 1"})",
         R"({"t":3.600,"ev":"anim","node":"girl","name":"skating2","loop":false})",
         R"({"t":4.233,"ev":"log","text":"button clicked 2"})",
-        R"({"t":4.900,"ev":"anim","node":"girl","name":"breathing","loop":true})",
         R"({"t":4.967,"ev":"anim","node":"girl","name":"skating0","loop":false})",
         // The photo, saved, then a second one closed.
         R"({"t":5.600,"ev":"effect","file":"sounds/camera.mp3","loop":false})",
@@ -107,6 +106,20 @@ TEST(DressUpSessionTest, ItemsChangeTheirPicturesThePhotoIsSavedAndTheVideoOpens
     };
     EXPECT_EQ(picturesShown(run), pictures);
 
+    // Each move plays whole: a new one cancels the return to breathing of the one before, so she
+    // breathes again only after the last.
+    std::vector<std::string> girlAnimations;
+    for (const std::string& line : sim::test::eventsNamed(run, "anim")) {
+        if (line.find(R"("node":"girl")") != std::string::npos) girlAnimations.push_back(line);
+    }
+    EXPECT_EQ(girlAnimations, (std::vector<std::string>{
+                                  R"({"t":0.000,"ev":"anim","node":"girl","name":"breathing","loop":true})",
+                                  R"({"t":2.233,"ev":"anim","node":"girl","name":"skating1","loop":false})",
+                                  R"({"t":3.600,"ev":"anim","node":"girl","name":"skating2","loop":false})",
+                                  R"({"t":4.967,"ev":"anim","node":"girl","name":"skating0","loop":false})",
+                                  R"({"t":7.533,"ev":"anim","node":"girl","name":"breathing","loop":true})",
+                              }))
+        << run.trace;
     // During the delivery neither touch on the lower dresses' button opened them.
     std::vector<std::string> logs = sim::test::eventsNamed(run, "log");
     EXPECT_EQ(std::count_if(logs.begin(), logs.end(),

@@ -44,13 +44,18 @@ inline sim::test::Run playSession(const Session& session) {
     return sim::test::runProgram(KESTROVA_SIM_PROGRAM, session.arguments, script, folder);
 }
 
-/// Plays the session and checks that it ends with status 0, without errors, showing its lines.
-inline void checkSession(const Session& session) {
+/// Plays the session and checks that it ends with status 0, without errors, showing its lines;
+/// the run, for further checks.
+inline sim::test::Run checkedSession(const Session& session) {
     sim::test::Run run = playSession(session);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(missingInOrder(run.lines, session.expected), std::vector<std::string>{}) << run.trace;
     EXPECT_TRUE(sim::test::eventsNamed(run, "error").empty());
+    return run;
 }
+
+/// Plays the session and checks that it ends with status 0, without errors, showing its lines.
+inline void checkSession(const Session& session) { checkedSession(session); }
 
 /// Names a parameterised session test after its session.
 inline std::string sessionName(const testing::TestParamInfo<Session>& info) { return info.param.name; }

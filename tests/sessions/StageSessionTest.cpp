@@ -84,6 +84,44 @@ TEST(StageSessionTest, TheStageIsDressedDancedThreeTimesAndEndsWithTheLevelUpAnd
     EXPECT_EQ(moves.size(), 2u * 6) << run.trace;
 }
 
+// The dance bar answers only once it is all the way in: a move tapped as it comes in is not
+// chosen, and the slot, falling stars and start tapped as it leaves change nothing of the show.
+const Session barSliding{
+    "barSliding",
+    "stage_taps_while_the_bar_slides.script",
+    {"--start", "GamePlaySceneStage"},
+    {
+        R"({"t":8.033,"ev":"anim","node":"danceBtn","name":"inComing","loop":false})",
+        R"({"t":9.300,"ev":"anim","node":"danceBtn","name":"outGoing","loop":false})",
+        R"({"t":9.300,"ev":"anim","node":"dancing","name":"dance_0","loop":true})",
+        R"({"t":9.600,"ev":"log","text":"dplave value = 2"})",
+        R"({"t":9.933,"ev":"node","name":"danceBtn/opt_0/spri","visible":true,"opacity":255,"scale":[1.0,1.0],)"
+        R"("pos":[50.0,50.0],"box":[5.0,5.0,90.0,90.0],"world":[375.0,-220.0,90.0,90.0],"picture":"stage/d_0.png","frame":null})",
+        R"({"t":9.933,"ev":"node","name":"danceBtn/tickBtn","visible":true,"opacity":255,"scale":[0.0,0.0],)"
+        R"("pos":[880.0,250.0],"box":[880.0,250.0,0.0,0.0],"world":[880.0,-10.0,0.0,0.0],"picture":"stage/start.png","frame":null})",
+    }};
+
+TEST(StageSessionTest, TheDanceBarAnswersOnlyWhileItIsIn) {
+    sim::test::Run run = sessions::test::checkedSession(barSliding);
+    // One start, its three moves danced whole in slot order and begun again (each on both dancers).
+    const std::string danced = R"("node":"mainGirl","name":"dance_)";
+    const std::string timeStart = R"({"t":)";
+    std::vector<std::string> moves;
+    int barLeaves = 0;
+    for (const std::string& line : run.lines) {
+        std::size_t move = line.find(danced);
+        if (move != std::string::npos) {
+            std::string time = line.substr(timeStart.size(), line.find(',') - timeStart.size());
+            moves.push_back(time + " " + line.substr(move + danced.size(), 1));
+        }
+        if (line.find(R"("node":"danceBtn","name":"outGoing")") != std::string::npos) ++barLeaves;
+    }
+    EXPECT_EQ(moves, (std::vector<std::string>{"9.600 0", "9.600 0", "12.600 1", "12.600 1", "15.600 2", "15.600 2",
+                                               "18.600 0", "18.600 0"}))
+        << run.trace;
+    EXPECT_EQ(barLeaves, 1) << run.trace;
+}
+
 // From the launch through every activity to the level-up and home; the make-up and the dress-up
 // are passed with next until their play exists.
 const Session fullPass{

@@ -168,4 +168,22 @@ TEST(TreatmentSessionTest, TheWholeCheckUpPlaysInOrderAndLeadsToTheGym) {
     EXPECT_NE(dirty, sim::test::contentOf(folder.file("kestrova-treatment-treated.png")));
 }
 
+// A looped effect never ends of itself: the background pauses it with the music, the return
+// resumes both.
+const Session inTheBackground{
+    "inTheBackground",
+    "treatment_background.script",
+    {"--start", "GamePlaySceneTreatment", "--host", "none"},
+    {
+        R"({"t":2.500,"ev":"effect","file":"tissue-rubbing.mp3","loop":true})",
+        R"({"t":2.500,"ev":"music","op":"pause"})",
+        R"({"t":2.500,"ev":"effects","op":"pause"})",
+        R"({"t":4.500,"ev":"music","op":"resume"})",
+        R"({"t":4.500,"ev":"effects","op":"resume"})",
+        R"({"t":5.000,"ev":"effects","op":"stop"})",
+        R"({"t":5.000,"ev":"effect","file":"whooshOut.mp3","loop":false})",
+    }};
+
+TEST(TreatmentSessionTest, TheBackgroundPausesALoopedEffectWithTheMusic) { sessions::test::checkSession(inTheBackground); }
+
 }  // namespace

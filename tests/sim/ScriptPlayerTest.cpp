@@ -11,6 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "sim/ScriptRecorder.h"
 #include "sim/TraceWriter.h"
 
 namespace {
@@ -168,6 +169,24 @@ TEST_F(FingerTest, AFingerPutDownTwiceOrLiftedWhileUpIsAnErrorAndSendsNothing) {
         EXPECT_EQ(errorLines, check.errorLines);
         EXPECT_EQ(events_, check.events);
     }
+}
+
+// What a front end with several fingers records plays back as the same touches, finger by finger.
+TEST_F(FingerTest, ARecordingOfTwoFingersPlaysBackAsTheSameTouches) {
+    std::ostringstream recording;
+    {
+        sim::ScriptRecorder recorder(recording, {});
+        recorder.touch(engine::TouchPhase::began, 1, {10.5f, 20});
+        recorder.touch(engine::TouchPhase::began, 2, {30, 40.25f});
+        recorder.frameRan();
+        recorder.touch(engine::TouchPhase::moved, 2, {31, 41});
+        recorder.touch(engine::TouchPhase::ended, 1, {11, 21});
+        recorder.frameRan();
+        recorder.touch(engine::TouchPhase::cancelled, 2, {32, 42});
+    }
+    EXPECT_THAT(play(recording.str()), IsEmpty());
+    EXPECT_THAT(events_, ElementsAre("began 0 10.5 20", "began 1 30 40.25", "moved 1 31 41", "ended 0 11 21",
+                                     "cancelled 1 32 42"));
 }
 
 }  // namespace

@@ -186,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {R"(loadAdMobInterstitial)", 1},
                        {R"("class":"GamePlaySceneSelection")", 0}},
                       {}},
+        // Two fingers on the dress-up's next while the Stage is locked ask for its video once.
+        TwoFingerCase{"nextToTheLockedStage", dressUp, "wait 1.5\n" + bothOn("next") + "wait 1\n",
+                      {{R"(callUnityAd10)", 1}},
+                      {}},
         // The hub: two fingers on the locked Stage ask for its video once; two activities in one
         // frame start the first one.
         TwoFingerCase{"hubActivities", hub,

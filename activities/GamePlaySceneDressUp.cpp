@@ -134,13 +134,17 @@ bool GamePlaySceneDressUp::onTouchBegan(engine::Touch& touch) {
         leaveFor(values.home, false);
         return false;
     }
-    if (answersTouch(nextButton, point) && leaveForStageOrAskForVideo()) return false;
+    bool pressesNext = answersTouch(nextButton, point) && (!nextFinger.isHeld() || nextFinger.isHeldBy(touch));
+    if (pressesNext && leaveForStageOrAskForVideo()) return false;
     if (answersTouch(captureButton, point)) {
         pressCapture();
         return false;
     }
     if (photo.popupTouchBegan(touch.location())) return false;
-    return panelTouchBegan(touch.location());
+    bool claimed = panelTouchBegan(touch.location());
+    // Only a claimed touch is heard lifting.
+    if (pressesNext && claimed) nextFinger.take(touch);
+    return claimed;
 }
 
 // The panel's buttons hidden for the photo answer no touch until the popup brings them back, as
@@ -163,7 +167,10 @@ bool GamePlaySceneDressUp::panelTouchBegan(engine::Vec2 worldPoint) {
 
 void GamePlaySceneDressUp::onTouchMoved(engine::Touch& touch) { trailParticle->setPosition(convertTouchToNodeSpace(touch)); }
 
-void GamePlaySceneDressUp::onTouchEnded(engine::Touch&) { stopTouchEffects(); }
+void GamePlaySceneDressUp::onTouchEnded(engine::Touch& touch) {
+    nextFinger.releaseBy(touch);
+    stopTouchEffects();
+}
 
 void GamePlaySceneDressUp::stopTouchEffects() {
     trailParticle->stopSystem();

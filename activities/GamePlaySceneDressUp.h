@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/input/TouchHolder.h"
 #include "frame/ActivityScene.h"
 #include "frame/ItemFlight.h"
 #include "frame/ItemPanel.h"
@@ -59,6 +60,9 @@ public:
     std::array<engine::ParticleSystem*, burstCount> bursts{};
     /// Lower dress, upper and lower leg pictures and shoe of each leg, then the right shoe again.
     std::array<engine::Sprite*, dressPieceCount> dressPieces{};
+    /// The finger that pressed next while the Stage was locked, until it lifts: another finger on
+    /// next meanwhile asks the host for the video no second time.
+    engine::TouchHolder nextFinger;
 
 protected:
     void buildScene() override;

@@ -84,6 +84,7 @@ GamePlaySceneGym* GamePlaySceneGym::create(engine::PhysicsWorld& world) {
 void GamePlaySceneGym::resetState() {
     exerciseAllowed = {};
     exerciseRunning = {};
+    exerciseFingers = {};
 }
 
 void GamePlaySceneGym::setPhyWorld(engine::PhysicsWorld* world) {
@@ -168,17 +169,19 @@ bool GamePlaySceneGym::onTouchBegan(engine::Touch& touch) {
         // A second finger on a running machine's button would start a second exercise on the
         // same bar and complete the machine twice.
         if (!exerciseAllowed[machine] || exerciseRunning[machine]) continue;
-        if (exerciseButtons[machine]->boxContainsWorldPoint(touch.location())) startExercise(machine);
+        if (exerciseButtons[machine]->boxContainsWorldPoint(touch.location())) startExercise(machine, touch);
     }
     return true;
 }
 
 void GamePlaySceneGym::onTouchMoved(engine::Touch& touch) { touchSparkle->setPosition(convertTouchToNodeSpace(touch)); }
 
-// A cancelled touch ends the same way (the frame passes it here).
-void GamePlaySceneGym::onTouchEnded(engine::Touch&) {
+// A cancelled touch ends the same way (the frame passes it here). A lift ends only the exercise
+// that its own finger started: another finger's tap leaves the bar filling.
+void GamePlaySceneGym::onTouchEnded(engine::Touch& touch) {
     touchSparkle->stopSystem();
     for (int machine = 0; machine < machineCount; ++machine) {
+        if (!exerciseFingers[machine].releaseBy(touch)) continue;
         if (timerBar->scaleY() < 1.0f && exerciseRunning[machine]) interruptExercise(machine);
     }
 }
@@ -194,7 +197,8 @@ void GamePlaySceneGym::leaveWithInterScene(Destination destination) {
 
 // Exercises ----------------------------------------------------------------------------------------
 
-void GamePlaySceneGym::startExercise(int machine) {
+void GamePlaySceneGym::startExercise(int machine, const engine::Touch& touch) {
+    exerciseFingers[machine].take(touch);
     playEffect(selectionSound, false);
     buttonsTimeline->gotoFrameAndPause(buttonsRestFrame);
     if (machine > 0) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/input/TouchHolder.h"
 #include "frame/ActivityScene.h"
 
 namespace engine {
@@ -65,6 +66,8 @@ public:
     std::array<bool, machineCount> exerciseAllowed{};
     /// Per machine: the finger is down and its exercise runs.
     std::array<bool, machineCount> exerciseRunning{};
+    /// Per machine: the finger that started its exercise; only its lift interrupts it.
+    std::array<engine::TouchHolder, machineCount> exerciseFingers{};
 
 protected:
     void resetState() override;
@@ -74,7 +77,7 @@ protected:
 private:
     void listenToContacts();
     void leaveWithInterScene(Destination destination);
-    void startExercise(int machine);
+    void startExercise(int machine, const engine::Touch& touch);
     void completeExercise(int machine);
     void interruptExercise(int machine);
 

@@ -42,6 +42,7 @@ engine::Scene* GamePlaySceneSelection::createScene() { return makeScreenScene<Ga
 void GamePlaySceneSelection::resetState() {
     buttonsActive = false;
     leaving = false;
+    activityFingers = {};
 }
 
 void GamePlaySceneSelection::buildScene() {
@@ -80,6 +81,7 @@ void GamePlaySceneSelection::runIntro() {
 
 // Touches ------------------------------------------------------------------------------------------
 
+// Two fingers on one activity start it once: twice would ask the host twice for the Stage's video.
 bool GamePlaySceneSelection::sceneTouchBegan(engine::Touch& touch, engine::Vec2) {
     for (int index = 0; index < activityCount; ++index) {
         if (!buttonsActive) return true;
@@ -87,10 +89,17 @@ bool GamePlaySceneSelection::sceneTouchBegan(engine::Touch& touch, engine::Vec2)
         if (!activityButtons[index]->boxContainsWorldPoint(point) && !activityLabels[index]->boxContainsWorldPoint(point)) {
             continue;
         }
+        engine::TouchHolder& finger = activityFingers[static_cast<std::size_t>(index)];
+        if (finger.isHeld() && !finger.isHeldBy(touch)) continue;
+        finger.take(touch);
         runAction(engine::Sequence::make(engine::DelayTime::make(startDelaySeconds),
                                          engine::CallFunc::make([this, index] { startActivity(index); })));
     }
     return true;
+}
+
+void GamePlaySceneSelection::onTouchEnded(engine::Touch& touch) {
+    for (engine::TouchHolder& finger : activityFingers) finger.releaseBy(touch);
 }
 
 void GamePlaySceneSelection::startActivity(int index) {

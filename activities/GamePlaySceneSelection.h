@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/input/TouchHolder.h"
 #include "frame/ActivityScene.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
     std::string_view className() const override { return "GamePlaySceneSelection"; }
 
     void collectData() override;
+    /// Lets go of the activities the lifted finger held.
+    void onTouchEnded(engine::Touch& touch) override;
     /// Starts activity `index` (0 Treatment … 5 Stage), after the short wait of a tap.
     void startActivity(int index);
 
@@ -37,6 +40,9 @@ public:
     bool buttonsActive = false;
     /// Set when the make-up is chosen; no touch is claimed after it.
     bool leaving = false;
+    /// Per activity: the finger that tapped it, until it lifts; another finger's tap meanwhile
+    /// starts it no second time.
+    std::array<engine::TouchHolder, activityCount> activityFingers{};
 
 protected:
     void resetState() override;

@@ -119,6 +119,7 @@ void GamePlaySceneTreatment::resetState() {
     dropsReady = false;
     spongeReady = false;
     spongeHeld = false;
+    dragHolder.release();
     xrayReady = false;
 }
 
@@ -193,24 +194,25 @@ void GamePlaySceneTreatment::runIntro() {
 
 // Touch began --------------------------------------------------------------------------------------
 
-bool GamePlaySceneTreatment::sceneTouchBegan(engine::Touch&, engine::Vec2 point) {
+bool GamePlaySceneTreatment::sceneTouchBegan(engine::Touch& touch, engine::Vec2 point) {
     for (int tool = 0; tool < toolCount && trayOpen; ++tool) {
         if (toolActive[tool] && trayButtons[tool]->boundingBox().containsPoint(point)) {
             if (dragToolOf(tool) && !toolHeld[tool]) {
-                pickDragTool(tool, point);
+                pickDragTool(tool, touch, point);
                 return true;
             }
             if (!dragToolOf(tool)) bringTapTool(tool);
         }
         if (tool < pumpCount) touchCuffPump(tool, point);
     }
-    touchProps(point);
+    touchProps(touch, point);
     return true;
 }
 
-void GamePlaySceneTreatment::pickDragTool(int tool, engine::Vec2 point) {
+void GamePlaySceneTreatment::pickDragTool(int tool, engine::Touch& touch, engine::Vec2 point) {
     const DragTool& dragTool = *dragToolOf(tool);
     toolHeld[tool] = true;
+    dragHolder.take(touch);
     currentTool = tool;
     trayButtons[tool]->stopAllActions();
     trayButtons[tool]->setOpacity(0);
@@ -296,7 +298,7 @@ void GamePlaySceneTreatment::pumpCuff(int pump) {
                                            engine::MoveBy::make(cuffLeaveSeconds, cuffLeaveOffset))));
 }
 
-void GamePlaySceneTreatment::touchProps(engine::Vec2 point) {
+void GamePlaySceneTreatment::touchProps(engine::Touch& touch, engine::Vec2 point) {
     if (injectionReady && injectionNode->boundingBox().containsPoint(point)) {
         injectionReady = false;
         injectionTimeline->play("working_0", false);
@@ -321,7 +323,7 @@ void GamePlaySceneTreatment::touchProps(engine::Vec2 point) {
                                  })));
     }
     if (!spongeHeld && spongeReady && spongeNode->boundingBox().containsPoint(point)) {
-        pickSponge(point);
+        pickSponge(touch, point);
         return;
     }
     if (injectionArmed && injectionNode->boundingBox().containsPoint(point)) {
@@ -341,8 +343,9 @@ void GamePlaySceneTreatment::touchProps(engine::Vec2 point) {
     }
 }
 
-void GamePlaySceneTreatment::pickSponge(engine::Vec2 point) {
+void GamePlaySceneTreatment::pickSponge(engine::Touch& touch, engine::Vec2 point) {
     spongeHeld = true;
+    dragHolder.take(touch);
     spongeNode->setOpacity(0);
     playEffect(pickSound, false);
     girlToolTimeline->play("indi_3", true);
@@ -367,7 +370,9 @@ void GamePlaySceneTreatment::takeXray() {
 
 // Touch moved --------------------------------------------------------------------------------------
 
+// Another finger's moves neither drag nor rub: the tool stays in the finger that picked it up.
 void GamePlaySceneTreatment::onTouchMoved(engine::Touch& touch) {
+    if (!dragHolder.isHeldBy(touch)) return;
     engine::Vec2 point = convertTouchToNodeSpace(touch);
     if (currentTool == tissueTool && toolHeld[tissueTool]) {
         followFinger(point);
@@ -502,8 +507,9 @@ void GamePlaySceneTreatment::placeCuff() {
 // Touch ended --------------------------------------------------------------------------------------
 
 // A released tool is no longer held from the moment it leaves the finger: touches during its
-// flight back neither rub nor place anything.
-void GamePlaySceneTreatment::onTouchEnded(engine::Touch&) {
+// flight back neither rub nor place anything. Another finger's lift leaves it in the hand.
+void GamePlaySceneTreatment::onTouchEnded(engine::Touch& touch) {
+    if (!dragHolder.releaseBy(touch)) return;
     if (toolHeld[currentTool]) returnDragTool(currentTool);
     if (spongeHeld) returnSponge();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/input/TouchHolder.h"
 #include "frame/ActivityScene.h"
 
 namespace engine {
@@ -98,6 +99,8 @@ public:
     /// The sponge may be picked up; it is in the finger.
     bool spongeReady = false;
     bool spongeHeld = false;
+    /// The finger that picked up the drag tool or the sponge: only its moves and its lift count.
+    engine::TouchHolder dragHolder;
     /// The x-ray screen may be tapped.
     bool xrayReady = false;
 
@@ -112,12 +115,12 @@ private:
     engine::ParticleSystem* moveParticle() const;
     engine::ParticleSystem* endBurst() const;
 
-    void pickDragTool(int tool, engine::Vec2 point);
+    void pickDragTool(int tool, engine::Touch& touch, engine::Vec2 point);
     void bringTapTool(int tool);
     void touchCuffPump(int pump, engine::Vec2 point);
     void pumpCuff(int pump);
-    void touchProps(engine::Vec2 point);
-    void pickSponge(engine::Vec2 point);
+    void touchProps(engine::Touch& touch, engine::Vec2 point);
+    void pickSponge(engine::Touch& touch, engine::Vec2 point);
     void showDragSprite(const char* picture, engine::Vec2 point);
 
     void followFinger(engine::Vec2 point);

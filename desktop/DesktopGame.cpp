@@ -233,14 +233,14 @@ void DesktopGame::dispatch(const GameInput& input) {
         director().handleKey(input.key, input.pressed);
         return;
     }
-    director().handleTouch(input.phase, InputTranslator::mouseTouchId, input.location);
+    director().handleTouch(input.phase, sim::ScriptPlayer::touchIdOf(input.finger), input.location);
 }
 
 // The game listens to the back key's release only, which is what `key back` plays.
 void DesktopGame::record(const GameInput& input) {
     if (!recorder_) return;
     if (input.kind == GameInput::Kind::touch) {
-        recorder_->touch(input.phase, input.location);
+        recorder_->touch(input.phase, input.finger, input.location);
     } else if (!input.pressed) {
         recorder_->backKey();
     }

@@ -63,12 +63,14 @@ std::optional<GameInput> InputTranslator::cancelHeldTouch() {
     GameInput input;
     input.phase = engine::TouchPhase::cancelled;
     input.location = lastLocation_;
+    input.finger = mouseFinger;
     return input;
 }
 
 std::optional<GameInput> InputTranslator::touch(engine::TouchPhase phase, int windowX, int windowY) {
     GameInput input;
     input.phase = phase;
+    input.finger = mouseFinger;
     input.location = engine::Director::instance().convertWindowToDesign(pixelsAt(windowX, windowY));
     lastLocation_ = input.location;
     return input;

@@ -20,6 +20,8 @@ struct GameInput {
     engine::TouchPhase phase = engine::TouchPhase::began;
     /// For touches: design points.
     engine::Vec2 location;
+    /// For touches: the finger, numbered from 1 as scripts number them.
+    int finger = 1;
     /// For keys.
     engine::KeyCode key = engine::KeyCode::back;
     /// For keys: pressed (true) or released.
@@ -32,8 +34,8 @@ struct GameInput {
 /// then into design points by the director, whose frame size must be the renderer's output size.
 class InputTranslator {
 public:
-    /// Touch id of the mouse's finger.
-    static constexpr int mouseTouchId = 1;
+    /// The mouse's finger: the first, the one a script line names without a number.
+    static constexpr int mouseFinger = 1;
 
     /// The window's size in window units and its renderer's output size in pixels; call after
     /// every resize.

@@ -59,6 +59,7 @@ bool ActivityScene::init() {
     engine::textureCache().removeAllTextures();
 
     touchListener = listenToTouches(true);
+    if (values.oneTouchAtATime) takeOneTouchAtATime();
 
     if (values.band != BandPlacement::none) {
         engine::Sprite* band = engine::Sprite::make(bandPicture);
@@ -81,6 +82,26 @@ bool ActivityScene::init() {
     buildScene();
     if (values.hasVideoLock) collectData();
     return true;
+}
+
+// Until the claimed touch lifts, another finger reaches none of the hooks. A new touch with the held
+// touch's id means that one has gone without a lift the scene heard, so it is taken afresh.
+void ActivityScene::takeOneTouchAtATime() {
+    touchListener->onTouchBegan = [this](engine::Touch& touch) {
+        if (heldTouch_.isHeld() && !heldTouch_.isHeldBy(touch)) return false;
+        heldTouch_.release();
+        bool claimed = onTouchBegan(touch);
+        if (claimed) heldTouch_.take(touch);
+        return claimed;
+    };
+    touchListener->onTouchEnded = [this](engine::Touch& touch) {
+        heldTouch_.releaseBy(touch);
+        onTouchEnded(touch);
+    };
+    touchListener->onTouchCancelled = [this](engine::Touch& touch) {
+        heldTouch_.releaseBy(touch);
+        onTouchCancelled(touch);
+    };
 }
 
 // Named so that scripts and tools can find them.

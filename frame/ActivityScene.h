@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/input/TouchHolder.h"
 #include "frame/ActivitySceneValues.h"
 #include "frame/PhotoCapture.h"
 #include "screens/loadAd.h"
@@ -96,6 +97,10 @@ protected:
     bool answersTouch(const engine::Sprite* button, engine::Vec2 point) const;
 
 private:
+    void takeOneTouchAtATime();
     void buildButtons();
     void placeButton(engine::Sprite* button, engine::Vec2 position, ButtonStart start);
+
+    /// The touch the scene holds, where it takes one at a time.
+    engine::TouchHolder heldTouch_;
 };

@@ -43,5 +43,7 @@ struct ActivitySceneValues {
     bool squeezeWhenEntered;
     /// Scenes with items that a rewarded video unlocks copy the video flags and pause for videos.
     bool hasVideoLock;
+    /// Whether the scene takes one touch at a time: while it holds one, another finger is refused.
+    bool oneTouchAtATime;
     std::vector<SceneParticles> particles;
 };

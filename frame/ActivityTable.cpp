@@ -26,6 +26,7 @@ const ActivitySceneValues hub{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = false,
     .hasVideoLock = true,
+    .oneTouchAtATime = false,
     .particles = {{"particles/click.plist"}, {"particles/littleExp.plist"}, {"particles/moveParticle.plist"},
                   {"particles/endScene.plist"}, {"particles/scenEndMini.plist"}, {"particles/steamBlower.plist"}},
 };
@@ -46,6 +47,7 @@ const ActivitySceneValues treatment{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = true,
     .hasVideoLock = true,
+    .oneTouchAtATime = false,
     .particles = {{"particles/click.plist"}, {"particles/littleExp.plist"}, {"particles/moveParticle.plist"},
                   {"particles/endScene.plist"}, {"particles/scenEndMini.plist"}, {"particles/confetti_0.plist"},
                   {"particles/confetti_1.plist"}},
@@ -67,6 +69,7 @@ const ActivitySceneValues gym{
     .band = BandPlacement::none,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
+    .oneTouchAtATime = false,
     .particles = {{"particles/explosion.plist", 5}, {"particles/tinyExp.plist", 6}},
 };
 
@@ -86,6 +89,7 @@ const ActivitySceneValues hairSalon{
     .band = BandPlacement::none,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
+    .oneTouchAtATime = true,
     .particles = {{"particles/explosion.plist"}, {"particles/tinyExp.plist"}, {"particles/moveParticle.plist"}},
 };
 
@@ -116,6 +120,7 @@ const ActivitySceneValues makeUp{
     .band = BandPlacement::raised,
     .squeezeWhenEntered = true,
     .hasVideoLock = false,
+    .oneTouchAtATime = true,
     .particles = {{"particles/tinyExp2.plist"}, {"particles/moveParticle.plist"}},
 };
 
@@ -147,6 +152,7 @@ const ActivitySceneValues dressUp{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = true,
     .hasVideoLock = true,
+    .oneTouchAtATime = false,
     .particles = {{"particles/moveParticle.plist"}, {"particles/click.plist"}},
 };
 
@@ -178,6 +184,7 @@ const ActivitySceneValues stage{
     .band = BandPlacement::topEdge,
     .squeezeWhenEntered = false,
     .hasVideoLock = false,
+    .oneTouchAtATime = false,
     .particles = {{"particles/click.plist"}, {"particles/moveParticle.plist"}, {"particles/stagePar.plist"},
                   {"particles/magic.plist"}, {"particles/heartEx.plist"}},
 };

@@ -116,7 +116,7 @@ void ItemPanel::chooseGroup(int button) {
 }
 
 bool ItemPanel::arrowAt(const engine::Node* arrow, engine::Vec2 worldPoint) const {
-    return arrow->isVisible() && arrow->boxContainsWorldPoint(worldPoint);
+    return grid->isVisible() && arrow->isVisible() && arrow->boxContainsWorldPoint(worldPoint);
 }
 
 void ItemPanel::turnToNextPage() {

@@ -96,7 +96,8 @@ public:
     std::optional<int> groupButtonAt(engine::Vec2 worldPoint) const;
     /// Opens the group of button `button`, at the current page.
     void chooseGroup(int button);
-    /// Whether the arrow is shown and under the point.
+    /// Whether the grid is open and the arrow is shown and under the point: the arrows of a closed
+    /// grid turn no page.
     bool arrowAt(const engine::Node* arrow, engine::Vec2 worldPoint) const;
     /// Turns to the next page, after the last one to the first.
     void turnToNextPage();

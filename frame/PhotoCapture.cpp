@@ -116,6 +116,7 @@ void PhotoCapture::onScreenShot(bool succeeded, const std::string&) {
         return;
     }
     timeline->play(slideIn, false);
+    popupAnswers_ = true;
     showPicture();
     openTouchLockAfter(lockAfterPictureSeconds);
 }
@@ -136,16 +137,19 @@ void PhotoCapture::openTouchLockAfter(float seconds) {
 // Popup buttons ------------------------------------------------------------------------------------
 
 bool PhotoCapture::popupTouchBegan(engine::Vec2 worldPoint) {
-    if (!scene_.values.photo || !popup) return false;
+    if (!scene_.values.photo || !popup || !popupAnswers_) return false;
     if (saveButton->boxContainsWorldPoint(worldPoint)) {
+        popupAnswers_ = false;
         pressSave();
         return true;
     }
     if (crossButton->boxContainsWorldPoint(worldPoint)) {
+        popupAnswers_ = false;
         pressCross();
         return true;
     }
     if (scene_.values.photo->popupNext && nextButton->boxContainsWorldPoint(worldPoint)) {
+        popupAnswers_ = false;
         pressNext();
         return true;
     }

@@ -37,7 +37,8 @@ public:
     /// it hid its visibility from before the capture; opens the touch lock 3.5 s (success) or 0.2 s (failure) later.
     void onScreenShot(bool succeeded, const std::string& file);
     /// Tests the popup's save, cross and next buttons at a touch (world points), whether or not the
-    /// popup is on screen; true when one of them was hit.
+    /// popup is on screen; true when one of them was hit. The buttons answer once for each time
+    /// the popup is shown: a second finger, or a second tap while it slides out, saves no second copy.
     bool popupTouchBegan(engine::Vec2 worldPoint);
     /// Whether a node is hidden for the photo and not brought back yet: it must answer no touch.
     bool keepsHidden(const engine::Node* node) const;
@@ -70,6 +71,9 @@ private:
     engine::Size pictureBox_;
     /// Hidden for the photo and not brought back yet.
     std::vector<engine::Node*> hidden_;
+    /// None of the popup's buttons has answered since it last slid in (or since the build: they
+    /// are tested wherever the layout keeps them).
+    bool popupAnswers_ = true;
     /// What the last capture hid, with its visibility before, restored when the capture fails.
     std::vector<std::pair<engine::Node*, bool>> visibilityBeforeCapture_;
     /// Expires with this object, so that a capture finishing after the scene has gone does nothing.

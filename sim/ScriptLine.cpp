@@ -18,22 +18,24 @@ enum class Arguments { none, point, nodeName, rub, keyName, hostText, set, key, 
 struct CommandForm {
     ScriptCommand command;
     Arguments arguments;
+    /// Whether the verb takes a finger number.
+    bool touch = false;
 };
 
 const std::map<std::string_view, CommandForm>& commandForms() {
     static const std::map<std::string_view, CommandForm> forms = {
         {"wait", {ScriptCommand::wait, Arguments::seconds}},
         {"frames", {ScriptCommand::frames, Arguments::count}},
-        {"down", {ScriptCommand::down, Arguments::point}},
-        {"move", {ScriptCommand::move, Arguments::point}},
-        {"up", {ScriptCommand::up, Arguments::point}},
-        {"cancel", {ScriptCommand::cancel, Arguments::point}},
-        {"tap", {ScriptCommand::tap, Arguments::point}},
-        {"downnode", {ScriptCommand::downNode, Arguments::nodeName}},
-        {"movenode", {ScriptCommand::moveNode, Arguments::nodeName}},
-        {"upnode", {ScriptCommand::upNode, Arguments::nodeName}},
-        {"tapnode", {ScriptCommand::tapNode, Arguments::nodeName}},
-        {"rub", {ScriptCommand::rub, Arguments::rub}},
+        {"down", {ScriptCommand::down, Arguments::point, true}},
+        {"move", {ScriptCommand::move, Arguments::point, true}},
+        {"up", {ScriptCommand::up, Arguments::point, true}},
+        {"cancel", {ScriptCommand::cancel, Arguments::point, true}},
+        {"tap", {ScriptCommand::tap, Arguments::point, true}},
+        {"downnode", {ScriptCommand::downNode, Arguments::nodeName, true}},
+        {"movenode", {ScriptCommand::moveNode, Arguments::nodeName, true}},
+        {"upnode", {ScriptCommand::upNode, Arguments::nodeName, true}},
+        {"tapnode", {ScriptCommand::tapNode, Arguments::nodeName, true}},
+        {"rub", {ScriptCommand::rub, Arguments::rub, true}},
         {"key", {ScriptCommand::keyBack, Arguments::keyName}},
         {"host", {ScriptCommand::host, Arguments::hostText}},
         {"set", {ScriptCommand::set, Arguments::set}},
@@ -88,6 +90,14 @@ std::optional<Integer> wholeNumber(std::string_view word) {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return value;
+}
+
+// Plain decimal digits, no sign: "2" and "10", not "+2", "02x" or "".
+std::optional<int> fingerNumber(std::string_view digits) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::optional<int> finger = wholeNumber<int>(digits);
+    if (!finger || *finger < 1 || *finger > fingerCount) return std::nullopt;
+    return finger;
 }
 
 ParsedScriptLine usable(ScriptLine line) { return {ParsedScriptLine::Kind::usable, std::move(line), ""}; }
@@ -188,10 +198,18 @@ ParsedScriptLine parseScriptLine(std::string_view text) {
     std::string_view rest = trimmedStart(text);
     if (rest.empty() || rest.front() == commentMark) return {};
     std::string_view word = takeWord(rest);
-    auto found = commandForms().find(word);
+    std::size_t mark = word.find(fingerMark);
+    std::string_view verb = word.substr(0, mark);
+    auto found = commandForms().find(verb);
     if (found == commandForms().end()) return malformed("unknown command " + std::string(word));
     ScriptLine line;
     line.command = found->second.command;
+    if (mark != std::string_view::npos) {
+        if (!found->second.touch) return malformed(std::string(verb) + " takes no finger");
+        std::optional<int> finger = fingerNumber(word.substr(mark + 1));
+        if (!finger) return malformed("fingers are numbered 1 to " + std::to_string(fingerCount));
+        line.finger = *finger;
+    }
     return parseArguments(std::move(line), found->second.arguments, rest);
 }
 

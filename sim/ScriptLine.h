@@ -43,6 +43,8 @@ struct ScriptLine {
     long count = 0;
     /// Design points (down, move, up, cancel, tap).
     engine::Vec2 point;
+    /// The finger of a touch line, 1 to `fingerCount` (`down#2`); 1 when the line names none.
+    int finger = 1;
     /// Node name or path (the node commands), key (set, get), file (screenshot), text (host).
     std::string text;
     /// The value to store (set).
@@ -68,8 +70,14 @@ inline constexpr double maximumWaitSeconds = 60.0 * 60 * 24;
 /// The most frames (`frames`) or move events (`rub`) one line may ask for: a day at 30 frames a second.
 inline constexpr long maximumFramesPerLine = 30L * 60 * 60 * 24;
 
+/// How many fingers a script can hold down at once, numbered from 1.
+inline constexpr int fingerCount = 10;
+/// Separates a touch verb from its finger number (`tap#2`).
+inline constexpr char fingerMark = '#';
+
 /// Parses one line of a script (without its line end). `#` starts a comment, except inside the
-/// text of `host` and the value of `set KEY string`, which run to the end of the line.
+/// text of `host` and the value of `set KEY string`, which run to the end of the line, and right
+/// after a touch verb, where it introduces the finger number (`move#3 10 20`).
 ParsedScriptLine parseScriptLine(std::string_view text);
 
 }  // namespace sim

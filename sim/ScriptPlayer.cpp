@@ -62,8 +62,17 @@ engine::TouchPhase phaseOf(ScriptCommand command) {
     }
 }
 
-void sendTouch(engine::TouchPhase phase, engine::Vec2 point) {
-    director().handleTouch(phase, ScriptPlayer::touchId, point);
+void sendTouch(engine::TouchPhase phase, int finger, engine::Vec2 point) {
+    director().handleTouch(phase, ScriptPlayer::touchIdOf(finger), point);
+}
+
+bool putsFingerDown(ScriptCommand command) {
+    return command == ScriptCommand::down || command == ScriptCommand::downNode || command == ScriptCommand::tap ||
+           command == ScriptCommand::tapNode;
+}
+
+bool liftsFinger(ScriptCommand command) {
+    return command == ScriptCommand::up || command == ScriptCommand::upNode || command == ScriptCommand::cancel;
 }
 
 }  // namespace
@@ -126,13 +135,13 @@ void ScriptPlayer::carryOut(const ScriptLine& line) {
         case ScriptCommand::up:
         case ScriptCommand::cancel:
         case ScriptCommand::tap:
-            touchAt(line, line.point);
+            if (fingerAllows(line)) touchAt(line, line.point);
             return;
         case ScriptCommand::downNode:
         case ScriptCommand::moveNode:
         case ScriptCommand::upNode:
         case ScriptCommand::tapNode:
-            touchNode(line);
+            if (fingerAllows(line)) touchNode(line);
             return;
         case ScriptCommand::rub:
             rub(line);
@@ -173,13 +182,31 @@ void ScriptPlayer::carryOut(const ScriptLine& line) {
     }
 }
 
+// The script's own count, not the director's: a touch it drops during a fade is still down here.
+bool ScriptPlayer::fingerAllows(const ScriptLine& line) {
+    bool down = fingerDown_[static_cast<std::size_t>(line.finger - 1)];
+    if (putsFingerDown(line.command) && down) {
+        reportError("finger " + std::to_string(line.finger) + " is down already");
+        return false;
+    }
+    if (liftsFinger(line.command) && !down) {
+        reportError("finger " + std::to_string(line.finger) + " is not down");
+        return false;
+    }
+    return true;
+}
+
 void ScriptPlayer::touchAt(const ScriptLine& line, engine::Vec2 point) {
+    int finger = line.finger;
     if (line.command != ScriptCommand::tap && line.command != ScriptCommand::tapNode) {
-        sendTouch(phaseOf(line.command), point);
+        if (putsFingerDown(line.command)) fingerDown_[static_cast<std::size_t>(finger - 1)] = true;
+        if (liftsFinger(line.command)) fingerDown_[static_cast<std::size_t>(finger - 1)] = false;
+        sendTouch(phaseOf(line.command), finger, point);
         return;
     }
-    steps_.push_back({[point](long) { sendTouch(engine::TouchPhase::began, point); }, 1, 1});
-    steps_.push_back({[point](long) { sendTouch(engine::TouchPhase::ended, point); }, 1, 0});
+    // No other line runs between the two steps, so the finger is up again for the next line.
+    steps_.push_back({[finger, point](long) { sendTouch(engine::TouchPhase::began, finger, point); }, 1, 1});
+    steps_.push_back({[finger, point](long) { sendTouch(engine::TouchPhase::ended, finger, point); }, 1, 0});
 }
 
 void ScriptPlayer::touchNode(const ScriptLine& line) {
@@ -192,9 +219,10 @@ void ScriptPlayer::rub(const ScriptLine& line) {
     if (!node) return;
     // The centre is taken once: the node may go away while the moves are played.
     engine::Vec2 centre = worldBox(*node).centre();
-    steps_.push_back({[centre](long repetition) {
+    int finger = line.finger;
+    steps_.push_back({[centre, finger](long repetition) {
                           float side = repetition % 2 == 0 ? rubOffset : -rubOffset;
-                          sendTouch(engine::TouchPhase::moved, {centre.x + side, centre.y});
+                          sendTouch(engine::TouchPhase::moved, finger, {centre.x + side, centre.y});
                       },
                       line.count, 1});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <istream>
@@ -28,7 +29,8 @@ struct ScriptServices {
     std::function<void()> enterForeground;
 };
 
-/// Plays a script line by line against the running game. The front end alternates between
+/// Plays a script line by line against the running game. Each touch line names its finger (1 when
+/// none), and each finger is its own touch; a finger put down twice or lifted while up is an error. The front end alternates between
 /// `playUntilNextFrame` and running one frame, so the same player serves virtual and real time.
 /// Touches and keys go to the director between frames; lines that take time (`wait`, `frames`,
 /// `tap`, the node taps, `rub`) span several turns.
@@ -43,8 +45,8 @@ public:
     /// How many `error` events the script caused.
     int errorCount() const { return errors_; }
 
-    /// Touch id of the script's one finger.
-    static constexpr int touchId = 0;
+    /// The touch id the director is given for a script finger (1 to `fingerCount`): finger 1 is touch 0.
+    static constexpr int touchIdOf(int finger) { return finger - 1; }
     /// How far `rub` moves either side of the node's centre (points, in x).
     static constexpr float rubOffset = 8;
     /// The longest line text an error echoes whole (bytes).
@@ -65,6 +67,9 @@ private:
     void carryOut(const ScriptLine& line);
     void touchAt(const ScriptLine& line, engine::Vec2 point);
     void touchNode(const ScriptLine& line);
+    /// Whether the line's finger may do what the line asks (put down only when up, lifted only
+    /// when down); reports an `error` when not.
+    bool fingerAllows(const ScriptLine& line);
     void rub(const ScriptLine& line);
     void reportNode(const ScriptLine& line);
     void reportValue(const std::string& key);
@@ -77,6 +82,8 @@ private:
     std::istream& script_;
     ScriptServices services_;
     std::deque<Step> steps_;
+    /// Which fingers the script holds down, by finger number - 1.
+    std::array<bool, fingerCount> fingerDown_{};
     long nextRepetition_ = 0;
     long framesOwed_ = 0;
     long lineNumber_ = 0;

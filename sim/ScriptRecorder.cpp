@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "sim/ScriptLine.h"
+
 namespace sim {
 namespace {
 
@@ -52,9 +54,11 @@ void ScriptRecorder::frameRan() {
     if (++framesOwed_ == framesPerLineAtMost) writeFramesOwed();
 }
 
-void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 location) {
+void ScriptRecorder::touch(engine::TouchPhase phase, int finger, engine::Vec2 location) {
     writeFramesOwed();
-    writeLine(std::string(touchCommand(phase)) + " " + coordinate(location.x) + " " + coordinate(location.y));
+    std::string verb = touchCommand(phase);
+    if (finger != 1) verb += fingerMark + std::to_string(finger);
+    writeLine(verb + " " + coordinate(location.x) + " " + coordinate(location.y));
 }
 
 void ScriptRecorder::backKey() {

@@ -40,8 +40,9 @@ public:
 
     /// The game has run one frame.
     void frameRan();
-    /// A touch reached the game at `location` (design points).
-    void touch(engine::TouchPhase phase, engine::Vec2 location);
+    /// A touch of `finger` (1 to `fingerCount`) reached the game at `location` (design points).
+    /// Finger 1 is written without its number, as scripts write it.
+    void touch(engine::TouchPhase phase, int finger, engine::Vec2 location);
     /// The back key was released.
     void backKey();
     /// The app left the foreground.

@@ -53,6 +53,8 @@ protected:
         ASSERT_TRUE(input);
         EXPECT_EQ(input->kind, GameInput::Kind::touch);
         EXPECT_EQ(input->phase, phase);
+        // The one mouse is the first finger, which a recording writes without its number.
+        EXPECT_EQ(input->finger, InputTranslator::mouseFinger);
         EXPECT_FLOAT_EQ(input->location.x, location.x);
         EXPECT_FLOAT_EQ(input->location.y, location.y);
     }

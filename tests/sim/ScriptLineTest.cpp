@@ -32,6 +32,7 @@ struct UsableCase {
     long count = 0;
     engine::Vec2 point{};
     std::string argument = "";
+    int finger = 1;
 };
 
 void PrintTo(const UsableCase& check, std::ostream* output) { *output << lettersAndDigits(check.text); }
@@ -47,6 +48,7 @@ TEST_P(UsableScriptLine, GivesItsCommandAndArguments) {
     EXPECT_EQ(parsed.line.count, expected.count);
     EXPECT_EQ(parsed.line.point, expected.point);
     EXPECT_EQ(parsed.line.text, expected.argument);
+    EXPECT_EQ(parsed.line.finger, expected.finger);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                     UsableCase{"scene", ScriptCommand::scene},
                     UsableCase{"screenshot out/shot one.png", ScriptCommand::screenshot, 0, 0, {}, "out/shot one.png"},
                     UsableCase{"background", ScriptCommand::background},
-                    UsableCase{"foreground # back again", ScriptCommand::foreground}),
+                    UsableCase{"foreground # back again", ScriptCommand::foreground},
+                    UsableCase{"down#2 10 20.5", ScriptCommand::down, 0, 0, {10, 20.5f}, "", 2},
+                    UsableCase{"move#10 -4 7 # the last finger", ScriptCommand::move, 0, 0, {-4, 7}, "", 10},
+                    UsableCase{"up#1 1 3", ScriptCommand::up, 0, 0, {1, 3}, "", 1},
+                    UsableCase{"cancel#3 0 0", ScriptCommand::cancel, 0, 0, {}, "", 3},
+                    UsableCase{"tap#4 480 320", ScriptCommand::tap, 0, 0, {480, 320}, "", 4},
+                    UsableCase{"tapnode#2 home", ScriptCommand::tapNode, 0, 0, {}, "home", 2},
+                    UsableCase{"downnode#5 panel/item 2", ScriptCommand::downNode, 0, 0, {}, "panel/item 2", 5},
+                    UsableCase{"movenode#6 a", ScriptCommand::moveNode, 0, 0, {}, "a", 6},
+                    UsableCase{"upnode#7 a/b", ScriptCommand::upNode, 0, 0, {}, "a/b", 7},
+                    UsableCase{"rub#2 sponge 20", ScriptCommand::rub, 0, 20, {}, "sponge", 2}),
     [](const testing::TestParamInfo<UsableCase>& info) { return nameOfLine(info.index, info.param.text); });
 
 struct SetCase {
@@ -121,6 +133,10 @@ TEST(ScriptLine, MalformedLinesSayWhy) {
         "set k bool",       "set k bool yes",  "set k int 1.5",  "set k int 2147483648",
         "set k real 1",     "get",             "get a b",        "node",            "scene now",
         "screenshot",       "background 1",    "scene#x",
+        // Fingers: only touch verbs take one, numbered 1 to 10 in plain digits.
+        "down#0 1 2",       "down#11 1 2",     "down# 1 2",      "down#-1 1 2",     "down#+2 1 2",
+        "down#2x 1 2",      "tap#1.5 1 2",     "tapnode#2",      "wait#2 1",        "key#2 back",
+        "host#2 text",      "down #2 1 2",     "rub#99 sponge 3",
     };
     for (const char* text : malformed) {
         SCOPED_TRACE(text);

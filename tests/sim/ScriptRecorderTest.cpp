@@ -75,27 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingCase{"framesOnly", [](ScriptRecorder& recorder) { runFrames(recorder, 7); }, {"frames 7"}},
         RecordingCase{"eventBeforeTheFirstFrame",
                       [](ScriptRecorder& recorder) {
-                          recorder.touch(TouchPhase::began, {480, 150});
+                          recorder.touch(TouchPhase::began, 1, {480, 150});
                           runFrames(recorder, 2);
                       },
                       {"down 480 150", "frames 2"}},
         RecordingCase{"dragWithEventsInOneFrame",
                       [](ScriptRecorder& recorder) {
                           runFrames(recorder, 3);
-                          recorder.touch(TouchPhase::began, {100, 200});
+                          recorder.touch(TouchPhase::began, 1, {100, 200});
                           recorder.frameRan();
-                          recorder.touch(TouchPhase::moved, {110.5f, 200});
-                          recorder.touch(TouchPhase::moved, {121.25f, 199.75f});
+                          recorder.touch(TouchPhase::moved, 1, {110.5f, 200});
+                          recorder.touch(TouchPhase::moved, 1, {121.25f, 199.75f});
                           runFrames(recorder, 2);
-                          recorder.touch(TouchPhase::ended, {130, 199});
+                          recorder.touch(TouchPhase::ended, 1, {130, 199});
                       },
                       {"frames 3", "down 100 200", "frames 1", "move 110.5 200", "move 121.25 199.75", "frames 2",
                        "up 130 199"}},
         RecordingCase{"focusAndBackKey",
                       [](ScriptRecorder& recorder) {
                           recorder.frameRan();
-                          recorder.touch(TouchPhase::began, {5, 6});
-                          recorder.touch(TouchPhase::cancelled, {5, 6});
+                          recorder.touch(TouchPhase::began, 1, {5, 6});
+                          recorder.touch(TouchPhase::cancelled, 1, {5, 6});
                           recorder.background();
                           runFrames(recorder, 4);
                           recorder.foreground();
@@ -104,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"frames 1", "down 5 6", "cancel 5 6", "background", "frames 4", "foreground", "key back",
                        "frames 1"}},
+        RecordingCase{"twoFingersEachWithItsNumber",
+                      [](ScriptRecorder& recorder) {
+                          recorder.touch(TouchPhase::began, 1, {10, 20});
+                          recorder.touch(TouchPhase::began, 2, {30, 40});
+                          recorder.frameRan();
+                          recorder.touch(TouchPhase::moved, 2, {31, 41});
+                          recorder.touch(TouchPhase::ended, 1, {10, 20});
+                          recorder.touch(TouchPhase::cancelled, 10, {31, 41});
+                      },
+                      {"down 10 20", "down#2 30 40", "frames 1", "move#2 31 41", "up 10 20", "cancel#10 31 41"}},
         RecordingCase{"longWaitsInLinesOfASecond",
                       [](ScriptRecorder& recorder) {
                           runFrames(recorder, 2 * ScriptRecorder::framesPerLineAtMost + 5);
@@ -115,14 +125,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptRecorder, LinesReadBackAsTheSameTouch) {
     // Window pixels turned into design points are rarely round numbers.
     const engine::Vec2 points[] = {{0, 0}, {480, 150}, {1.0f / 3, 640.0f * 7 / 9}, {959.99994f, 1e-7f}, {-2.5f, 641}};
+    int finger = 0;
     for (engine::Vec2 point : points) {
+        finger = finger % sim::fingerCount + 1;
         std::vector<std::string> lines =
-            recordedLines([point](ScriptRecorder& recorder) { recorder.touch(TouchPhase::moved, point); });
+            recordedLines([point, finger](ScriptRecorder& recorder) { recorder.touch(TouchPhase::moved, finger, point); });
         ASSERT_EQ(lines.size(), 1u);
         SCOPED_TRACE(lines[0]);
         sim::ParsedScriptLine parsed = sim::parseScriptLine(lines[0]);
         ASSERT_EQ(parsed.kind, sim::ParsedScriptLine::Kind::usable) << parsed.problem;
         EXPECT_EQ(parsed.line.command, sim::ScriptCommand::move);
+        EXPECT_EQ(parsed.line.finger, finger);
         EXPECT_EQ(parsed.line.point.x, point.x);
         EXPECT_EQ(parsed.line.point.y, point.y);
     }

@@ -175,7 +175,7 @@ TEST_F(SimulatorTest, WaitsRoundToWholeFramesAndInputTakesItsFrames) {
         "frames 3\nscene\n"
         "tap 480 320\nscene\n"
         "rub home 4\nscene\n"
-        "down 1 1\nmove 2 2\nup 2 2\ncancel 2 2\nscene\n",
+        "down 1 1\nmove 2 2\nup 2 2\ndown#2 2 2\ncancel#2 2 2\nscene\n",
         {"--start", "TestScreen", "--host", "none"});
     EXPECT_EQ(result.status, 0) << result.errors;
     std::vector<std::string> times;

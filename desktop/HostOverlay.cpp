@@ -18,13 +18,13 @@ constexpr int outlineWidth = 2;
 HostOverlay::HostOverlay(SDL_Renderer* renderer) : renderer_(renderer) {
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) {
-            engine::log("host overlay: fonts unavailable (%s): cards without text", TTF_GetError());
+            engine::logWarning("host overlay: fonts unavailable (%s): cards without text", TTF_GetError());
             return;
         }
         startedFonts_ = true;
     }
     font_ = TTF_OpenFont(fontPath, fontPoints);
-    if (!font_) engine::log("host overlay: font %s missing (%s): cards without text", fontPath, TTF_GetError());
+    if (!font_) engine::logWarning("host overlay: font %s missing (%s): cards without text", fontPath, TTF_GetError());
 }
 
 HostOverlay::~HostOverlay() {

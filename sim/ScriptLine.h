@@ -31,6 +31,7 @@ enum class ScriptCommand {
     screenshot,
     background,
     foreground,
+    screen,
 };
 
 /// One usable script line with its arguments; members a command does not take stay empty.
@@ -43,6 +44,10 @@ struct ScriptLine {
     long count = 0;
     /// Design points (down, move, up, cancel, tap).
     engine::Vec2 point;
+    /// Device pixels (screen).
+    int screenWidth = 0;
+    /// Device pixels (screen).
+    int screenHeight = 0;
     /// Node name or path (the node commands), key (set, get), file (screenshot), text (host).
     std::string text;
     /// The value to store (set).

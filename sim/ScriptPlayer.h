@@ -26,6 +26,8 @@ struct ScriptServices {
     std::function<void()> enterBackground;
     /// The app returns to the foreground.
     std::function<void()> enterForeground;
+    /// The device's screen takes a new size (pixels).
+    std::function<void(int width, int height)> resizeScreen;
 };
 
 /// Plays a script line by line against the running game. The front end alternates between

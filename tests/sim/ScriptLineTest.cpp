@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"set empty string", "empty", std::string()}),
     [](const testing::TestParamInfo<SetCase>& info) { return nameOfLine(info.index, info.param.text); });
 
+TEST(ScriptLine, ScreenGivesTheDevicesNewSizeInPixels) {
+    ParsedScriptLine parsed = sim::parseScriptLine("screen 600x400 # smaller");
+    ASSERT_EQ(parsed.kind, ParsedScriptLine::Kind::usable) << parsed.problem;
+    EXPECT_EQ(parsed.line.command, ScriptCommand::screen);
+    EXPECT_EQ(parsed.line.screenWidth, 600);
+    EXPECT_EQ(parsed.line.screenHeight, 400);
+}
+
 TEST(ScriptLine, BlankAndCommentLinesAskForNothing) {
     for (const char* text : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
         SCOPED_TRACE(text);
@@ -120,7 +128,8 @@ TEST(ScriptLine, MalformedLinesSayWhy) {
         "rub sponge -1",    "rub sponge many", "key home",       "key",             "set k",
         "set k bool",       "set k bool yes",  "set k int 1.5",  "set k int 2147483648",
         "set k real 1",     "get",             "get a b",        "node",            "scene now",
-        "screenshot",       "background 1",    "scene#x",
+        "screenshot",       "background 1",    "scene#x",        "screen",          "screen 600",
+        "screen 0x400",     "screen 600x400 2", "screen 8193x10", "screen 600x-4",
     };
     for (const char* text : malformed) {
         SCOPED_TRACE(text);

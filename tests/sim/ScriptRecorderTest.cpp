@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"frames 1", "down 5 6", "cancel 5 6", "background", "frames 4", "foreground", "key back",
                        "frames 1"}},
+        RecordingCase{"resizes",
+                      [](ScriptRecorder& recorder) {
+                          runFrames(recorder, 2);
+                          recorder.screen(600, 400);
+                          recorder.frameRan();
+                          recorder.screen(960, 640);
+                      },
+                      {"frames 2", "screen 600x400", "frames 1", "screen 960x640"}},
         RecordingCase{"longWaitsInLinesOfASecond",
                       [](ScriptRecorder& recorder) {
                           runFrames(recorder, 2 * ScriptRecorder::framesPerLineAtMost + 5);

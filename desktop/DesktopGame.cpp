@@ -201,22 +201,10 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
             redrawWanted_ = true;
             return;
         case SDL_WINDOWEVENT_HIDDEN:
-            windowHidden_ = true;
-            followVisibility();
-            return;
         case SDL_WINDOWEVENT_SHOWN:
-            // A window mapped again is seen, whether or not a restore is reported after it.
-            windowHidden_ = false;
-            windowMinimized_ = false;
-            followVisibility();
-            return;
         case SDL_WINDOWEVENT_MINIMIZED:
-            windowMinimized_ = true;
-            followVisibility();
-            return;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            windowMinimized_ = false;
             followVisibility();
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -229,13 +217,15 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
 }
 
 // The app's background is what a person sees: a hidden or minimised window, not the keyboard focus.
+// The window's state now counts, not the event's: SDL reports a new window hidden and shown again
+// before it is ever drawn.
 void DesktopGame::followVisibility() {
     // A script decides on its own when the app leaves the foreground.
     if (script_) return;
-    if (windowHidden_ || windowMinimized_) {
-        enterBackground();
-    } else {
+    if (window_.isShown()) {
         enterForeground();
+    } else {
+        enterBackground();
     }
 }
 

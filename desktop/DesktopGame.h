@@ -91,8 +91,6 @@ private:
     std::unique_ptr<sim::ScriptPlayer> script_;
     bool closed_ = false;
     bool inBackground_ = false;
-    bool windowHidden_ = false;
-    bool windowMinimized_ = false;
     bool redrawWanted_ = true;
 };
 

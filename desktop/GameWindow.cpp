@@ -50,6 +50,11 @@ engine::Size GameWindow::outputPixels() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+bool GameWindow::isShown() const {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 void GameWindow::resize(int widthPixels, int heightPixels) {
     engine::Size units = windowUnits();
     engine::Size pixels = outputPixels();

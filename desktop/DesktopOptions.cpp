@@ -128,7 +128,7 @@ std::string desktopUsageText() {
            "\n"
            "On a phone a host application around the game shows advertisements and keeps photos.\n"
            "Here a host simulator stands in for it and draws what the host would show:\n"
-           "  the banner strip  the dark strip at the top; the game is squeezed below it\n"
+           "  the banner strip  the dark strip along the top; the game is squeezed below it\n"
            "  the cards         an interstitial advertisement (click its X, or press Escape, to\n"
            "                    close it) and a rewarded video that counts down and closes itself\n"
            "  the photo notice  a photo taken in the game is copied to DIR/gallery/, where DIR is\n"

@@ -46,11 +46,11 @@ JNIEnv* JniHostRuntime::environmentOfThisThread() {
     jint status = machine_->GetEnv(reinterpret_cast<void**>(&environment), requiredJniVersion);
     if (status == JNI_OK) return environment;
     if (status != JNI_EDETACHED) {
-        engine::log("host runtime: JNI version not supported (%d)", static_cast<int>(status));
+        engine::logWarning("host runtime: JNI version not supported (%d)", static_cast<int>(status));
         return nullptr;
     }
     if (machine_->AttachCurrentThread(reinterpret_cast<void**>(&environment), nullptr) != JNI_OK) {
-        engine::log("host runtime: thread cannot be attached to the Java VM");
+        engine::logWarning("host runtime: thread cannot be attached to the Java VM");
         return nullptr;
     }
     threadAttachment.attachedTo(machine_);
@@ -73,14 +73,14 @@ bool JniHostRuntime::callStaticMethod(const std::string& className, const std::s
 
     jstring argument = newJavaString(environment, text);
     if (clearException(environment) || !argument) {
-        engine::log("host runtime: no Java string for a %zu-byte text", text.size());
+        engine::logWarning("host runtime: no Java string for a %zu-byte text", text.size());
         environment->DeleteLocalRef(hostClass);
         return false;
     }
 
     environment->CallStaticVoidMethod(hostClass, method, argument);
     if (clearException(environment)) {
-        engine::log("host runtime: %s.%s threw an exception (cleared)", className.c_str(), methodName.c_str());
+        engine::logWarning("host runtime: %s.%s threw an exception (cleared)", className.c_str(), methodName.c_str());
     }
     environment->DeleteLocalRef(argument);
     environment->DeleteLocalRef(hostClass);

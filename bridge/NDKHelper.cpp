@@ -102,7 +102,7 @@ void NDKHelper::SendMessageWithParams(const std::string& name, const engine::Val
     JsonPointer envelope(json_object());
     json_t* nameValue = json_stringn(name.data(), name.size());
     if (!nameValue) {
-        engine::log("host message name is not UTF-8; not sent");
+        engine::logWarning("host message name is not UTF-8; not sent");
         return;
     }
     json_object_set_new(envelope.get(), host_messages::nameMember, nameValue);

@@ -36,14 +36,14 @@ void installHostRuntime(JavaVM* machine) {
 extern "C" JNIEXPORT void JNICALL Java_co_vantrel_kestrova_AndroidNDKHelper_CPPNativeCallHandler(
     JNIEnv* environment, jclass, jstring text) {
     if (!text) {
-        engine::log("CPPNativeCallHandler: null text ignored");
+        engine::logWarning("CPPNativeCallHandler: null text ignored");
         return;
     }
     // No C++ exception may unwind into the Java VM.
     try {
         NDKHelper::receiveHostText(utf8Of(environment, text));
     } catch (const std::exception& exception) {
-        engine::log("CPPNativeCallHandler: message dropped: %s", exception.what());
+        engine::logWarning("CPPNativeCallHandler: message dropped: %s", exception.what());
     }
 }
 

@@ -14,15 +14,28 @@ void loadBanner::setSceneScale(engine::Layer* layer) {
 
     if (bannerHeightKnown) {
         NDKHelper::SendMessageWithParams(host_messages::showAd, nullptr);
-        float scale = sceneScaleForBanner(store.getInt(settings_keys::adData));
+        int bannerHeight = store.getInt(settings_keys::adData);
+        float scale = sceneScaleForBanner(bannerHeight);
         if (!layer) return;
         layer->setAnchorPoint({0, 0});
         layer->setScaleY(scale);
+        squeezedLayer_ = layer;
+        squeezeBannerHeight_ = bannerHeight;
+        squeezeScale_ = scale;
         return;
     }
     if (!bannerAllowed) return;
     bannerLayer = layer;
     setScale();
+}
+
+void loadBanner::onFrameSizeChanged() {
+    // Without this the previous size's squeeze would stay until the next scene: a band at the top.
+    if (squeezedLayer_ && squeezedLayer_->scaleY() == squeezeScale_) {
+        squeezeScale_ = sceneScaleForBanner(squeezeBannerHeight_);
+        squeezedLayer_->setScaleY(squeezeScale_);
+    }
+    engine::Layer::onFrameSizeChanged();
 }
 
 void loadBanner::loadBannerAd(engine::Layer* layer) {
@@ -51,7 +64,7 @@ int loadBanner::screenHeightInPixels() {
 bool loadBanner::fitsOnScreen(int bannerHeight) { return bannerHeight >= 0 && bannerHeight < screenHeightInPixels(); }
 
 void loadBanner::logIgnoredHeight(int bannerHeight) {
-    engine::log("banner height %d ignored: the screen is %d pixels high", bannerHeight, screenHeightInPixels());
+    engine::logWarning("banner height %d ignored: the screen is %d pixels high", bannerHeight, screenHeightInPixels());
 }
 
 float loadBanner::sceneScaleForBanner(int bannerHeight) {

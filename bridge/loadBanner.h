@@ -19,6 +19,10 @@ public:
     /// Asks the host to load the banner and report its height.
     void setScale();
 
+    /// Works the squeeze out again for the new screen height, for a layer that still has the
+    /// squeeze it was given (one set back to full height stays so), with the banner height used then.
+    void onFrameSizeChanged() override;
+
     /// The vertical scale that leaves room for a banner `bannerHeight` device pixels high on the
     /// current screen (1 when the height does not fit on the screen); logs the figures it used.
     static float sceneScaleForBanner(int bannerHeight);
@@ -35,4 +39,11 @@ public:
 
     /// The layer a banner request was last made for; kept for the screens, not read here.
     engine::Layer* bannerLayer = nullptr;
+
+private:
+    /// The last squeeze: the layer (this screen or one it keeps for its own life), the banner
+    /// height it was worked out for (device pixels) and the vertical scale it was given.
+    engine::Layer* squeezedLayer_ = nullptr;
+    int squeezeBannerHeight_ = 0;
+    float squeezeScale_ = 1;
 };

@@ -10,6 +10,7 @@
 #include "desktop/FrameClock.h"
 #include "desktop/GameWindow.h"
 #include "desktop/MixerSoundBackend.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
 #include "engine/platform/UrlOpener.h"
@@ -63,6 +64,8 @@ DesktopGame::EngineSetup::EngineSetup(const DesktopOptions& options, engine::Siz
     engine::fileUtils().setWritablePath(options.writableFolder);
     director().setFrameSizeInPixels(outputPixels);
     engine::soundEngine().setBackend(std::make_unique<MixerSoundBackend>());
+    // The game's diagnostics go to the trace; a player sees only what went wrong.
+    engine::setStandardErrorLevel(options.verbose ? engine::LogLevel::debug : engine::LogLevel::warning);
 }
 
 DesktopGame::EngineSetup::~EngineSetup() {
@@ -72,6 +75,7 @@ DesktopGame::EngineSetup::~EngineSetup() {
     engine::textureCache().removeAllTextures();
     engine::fileUtils().clearSearchPaths();
     engine::closeSettingsStore();
+    engine::setStandardErrorLevel(std::nullopt);
 }
 
 DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput,
@@ -104,6 +108,8 @@ sim::ScriptServices DesktopGame::scriptServices() {
     // As in the simulator: the script's lines go to the application as they stand.
     services.enterBackground = [this] { application_->applicationDidEnterBackground(); };
     services.enterForeground = [this] { application_->applicationWillEnterForeground(); };
+    // The window is asked for the size; the game follows when the window reports it.
+    services.resizeScreen = [this](int width, int height) { window_.resize(width, height); };
     return services;
 }
 
@@ -164,6 +170,8 @@ void DesktopGame::refreshCards() {
 }
 
 void DesktopGame::handleEvent(const SDL_Event& event) {
+    // In the background only the window's own events count: input made then is not replayed later.
+    if (inBackground_ && event.type != SDL_QUIT && event.type != SDL_WINDOWEVENT) return;
     switch (event.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -192,15 +200,32 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             redrawWanted_ = true;
             return;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A script decides on its own when the app leaves the foreground.
-            if (!script_) enterBackground();
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            followVisibility();
             return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!script_) enterForeground();
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The game stays in view and runs on; only a press whose release may go elsewhere ends.
+            if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
             return;
         default:
             return;
+    }
+}
+
+// The app's background is what a person sees: a hidden or minimised window, not the keyboard focus.
+// The window's state now counts, not the event's: SDL reports a new window hidden and shown again
+// before it is ever drawn.
+void DesktopGame::followVisibility() {
+    // A script decides on its own when the app leaves the foreground.
+    if (script_) return;
+    if (window_.isShown()) {
+        enterForeground();
+    } else {
+        enterBackground();
     }
 }
 
@@ -248,10 +273,9 @@ void DesktopGame::record(const GameInput& input) {
 
 void DesktopGame::followWindowSize() {
     engine::Size output = window_.outputPixels();
-    if (recorder_ && output != recordedScreen_ && !resizeReported_) {
-        std::fprintf(stderr, "kestrova: the window's size changed while recording; a replay keeps %gx%g\n",
-                     double(recordedScreen_.width), double(recordedScreen_.height));
-        resizeReported_ = true;
+    if (recorder_ && output != recordedScreen_) {
+        recorder_->screen(static_cast<int>(output.width), static_cast<int>(output.height));
+        recordedScreen_ = output;
     }
     director().setFrameSizeInPixels(output);
     input_.setSizes(window_.windowUnits(), output);

@@ -68,6 +68,7 @@ private:
     void handleKey(const SDL_Event& event);
     void dispatch(const GameInput& input);
     void followWindowSize();
+    void followVisibility();
     void record(const GameInput& input);
     void enterBackground();
     void enterForeground();
@@ -79,9 +80,8 @@ private:
     EngineSetup engineSetup_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
     std::unique_ptr<sim::ScriptRecorder> recorder_;
-    /// The screen size the recording names; a replay cannot follow a resize.
+    /// The screen size the recording last named.
     engine::Size recordedScreen_;
-    bool resizeReported_ = false;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceRecorder> traceRecorder_;
     sim::HostConnection host_;

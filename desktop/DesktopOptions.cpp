@@ -86,6 +86,10 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& option = arguments[index];
         if (option == "--help" || option == "-h") return {std::nullopt, true, ""};
+        if (option == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
         if (!takesValue(option)) return unusable("unknown argument " + option);
         if (index + 1 == arguments.size()) return unusable(option + " needs a value");
         const std::string& value = arguments[++index];
@@ -108,7 +112,7 @@ UserFolders environmentFolders() { return {variable("XDG_DATA_HOME"), variable("
 
 std::string desktopUsageText() {
     return "usage: kestrova [--assets DIR] [--writable DIR] [--trace FILE] [--script FILE]\n"
-           "                [--record FILE] [--seed N] [--window WxH] [--host sim|none]\n"
+           "                [--record FILE] [--seed N] [--window WxH] [--host sim|none] [--verbose]\n"
            "  --assets DIR    the data pack (default: the build's)\n"
            "  --writable DIR  the game's writable folder (default: $XDG_DATA_HOME/kestrova,\n"
            "                  else ~/.local/share/kestrova)\n"
@@ -119,7 +123,19 @@ std::string desktopUsageText() {
            "                  random and written into the recording when not given)\n"
            "  --window WxH    the window's size in pixels at start (default: 960x640)\n"
            "  --host sim|none let the simulated host answer (default), or nobody\n"
-           "Mouse: a click or a drag is a touch. Escape or Backspace: the back key.\n";
+           "  --verbose       also print the game's own diagnostic lines (warnings always show)\n"
+           "Mouse: a click or a drag is a touch. Escape or Backspace: the back key.\n"
+           "\n"
+           "On a phone a host application around the game shows advertisements and keeps photos.\n"
+           "Here a host simulator stands in for it and draws what the host would show:\n"
+           "  the banner strip  the dark strip along the top; the game is squeezed below it\n"
+           "  the cards         an interstitial advertisement (click its X, or press Escape, to\n"
+           "                    close it) and a rewarded video that counts down and closes itself\n"
+           "  the photo notice  a photo taken in the game is copied to DIR/gallery/, where DIR is\n"
+           "                    the writable folder; the notice names the file\n"
+           "The settings (the sound switch, the Stage unlocked by a video, ...) live in\n"
+           "DIR/settings.sqlite. To start afresh, quit the game and remove DIR/settings.sqlite*\n"
+           "(or all of DIR, photos too), or play with a new folder: --writable NEWDIR.\n";
 }
 
 }  // namespace desktop

@@ -29,6 +29,8 @@ struct DesktopOptions {
     int windowHeight = 640;
     /// Who answers the game's host messages.
     sim::HostMode host = sim::HostMode::simulated;
+    /// Whether the game's own diagnostic log lines go to standard error too (warnings always do).
+    bool verbose = false;
 };
 
 /// The environment the default writable folder comes from; unset variables are empty.
@@ -64,7 +66,7 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
 /// The folders of this process's environment.
 UserFolders environmentFolders();
 
-/// The usage text, one option a line.
+/// The usage text: one option a line, then what the window shows and where the game keeps its files.
 std::string desktopUsageText();
 
 }  // namespace desktop

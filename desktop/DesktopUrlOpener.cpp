@@ -34,7 +34,7 @@ void startOpener(const std::string& url) {
     char* arguments[] = {const_cast<char*>(openerProgram), const_cast<char*>(url.c_str()), nullptr};
     pid_t child = fork();
     if (child < 0) {
-        engine::log("%s cannot be started for %s: %s", openerProgram, url.c_str(), std::strerror(errno));
+        engine::logWarning("%s cannot be started for %s: %s", openerProgram, url.c_str(), std::strerror(errno));
         return;
     }
     if (child == 0) {
@@ -66,10 +66,10 @@ void openUrlOnDesktop(const std::string& url) {
             startOpener(url);
             return;
         case UrlHandling::logOnly:
-            engine::log("no store on this desktop: %s not opened", url.c_str());
+            engine::logWarning("no store on this desktop: %s not opened", url.c_str());
             return;
         case UrlHandling::refuse:
-            engine::log("address not opened (only http, https and market addresses are): %s", url.c_str());
+            engine::logWarning("address not opened (only http, https and market addresses are): %s", url.c_str());
             return;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "desktop/HostCards.h"
 
 namespace desktop {
@@ -46,6 +48,20 @@ engine::Size GameWindow::outputPixels() const {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+bool GameWindow::isShown() const {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void GameWindow::resize(int widthPixels, int heightPixels) {
+    engine::Size units = windowUnits();
+    engine::Size pixels = outputPixels();
+    // Window units differ from pixels on high-density screens.
+    float unitsPerPixel = pixels.width > 0 ? units.width / pixels.width : 1;
+    SDL_SetWindowSize(window_, static_cast<int>(std::lround(widthPixels * unitsPerPixel)),
+                      static_cast<int>(std::lround(heightPixels * unitsPerPixel)));
 }
 
 void GameWindow::drawFrame(const HostCards& cards) {

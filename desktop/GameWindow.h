@@ -34,6 +34,10 @@ public:
     engine::Size windowUnits() const;
     /// The renderer's output size (pixels): the device size the game is stretched onto.
     engine::Size outputPixels() const;
+    /// Whether a person can see the window now: shown, neither hidden nor minimised.
+    bool isShown() const;
+    /// Asks for an output of `widthPixels` x `heightPixels`; the window reports the size it gets.
+    void resize(int widthPixels, int heightPixels);
 
     /// Draws the scene and `cards` and shows the frame.
     void present(const HostCards& cards);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <filesystem>
+
 #include "engine/base/Log.h"
 
 namespace desktop {
@@ -12,19 +14,20 @@ constexpr int fontPoints = 22;
 /// Text pictures kept; the countdown makes a few new ones a video, so the cache stays small.
 constexpr std::size_t keptTextPictures = 32;
 constexpr int outlineWidth = 2;
+constexpr const char* noticeText = "Photo saved to the gallery";
 
 }  // namespace
 
 HostOverlay::HostOverlay(SDL_Renderer* renderer) : renderer_(renderer) {
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) {
-            engine::log("host overlay: fonts unavailable (%s): cards without text", TTF_GetError());
+            engine::logWarning("host overlay: fonts unavailable (%s): cards without text", TTF_GetError());
             return;
         }
         startedFonts_ = true;
     }
     font_ = TTF_OpenFont(fontPath, fontPoints);
-    if (!font_) engine::log("host overlay: font %s missing (%s): cards without text", fontPath, TTF_GetError());
+    if (!font_) engine::logWarning("host overlay: font %s missing (%s): cards without text", fontPath, TTF_GetError());
 }
 
 HostOverlay::~HostOverlay() {
@@ -43,7 +46,7 @@ void HostOverlay::draw(const HostCards& cards) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawBanner(cards, width, height);
-    if (cards.photoNotice()) drawNotice(width, height);
+    if (std::optional<std::string> photo = cards.photoNotice()) drawNotice(*photo, width, height);
     // A video is the newest thing the host puts up: over an interstitial still waiting to be closed.
     if (cards.interstitialOpen()) drawInterstitial(width, height);
     if (cards.videoShown()) drawVideo(cards, width, height);
@@ -80,10 +83,19 @@ void HostOverlay::drawVideo(const HostCards& cards, int width, int height) {
     write("Video " + std::to_string(cards.videoCountdown()) + "\u2026", card);
 }
 
-void HostOverlay::drawNotice(int width, int height) {
+void HostOverlay::drawNotice(const std::string& photo, int width, int height) {
     PixelBox notice = HostCards::noticeBox(width, height);
     fill(notice, {20, 110, 60, 230});
-    write("Photo saved to the gallery", notice);
+    // The whole path tells where to look; a narrow window gets the file's name alone.
+    const std::string saved = std::string(noticeText) + ": ";
+    std::string text = saved + photo;
+    if (!fitsIn(text, notice.width)) text = saved + std::filesystem::path(photo).filename().string();
+    write(text, notice);
+}
+
+bool HostOverlay::fitsIn(const std::string& text, int width) {
+    int textWidth = 0, textHeight = 0;
+    return font_ && TTF_SizeUTF8(font_, text.c_str(), &textWidth, &textHeight) == 0 && textWidth <= width;
 }
 
 void HostOverlay::fill(const PixelBox& box, Colour colour) {

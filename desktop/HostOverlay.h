@@ -45,7 +45,10 @@ private:
     void drawBanner(const HostCards& cards, int width, int height);
     void drawInterstitial(int width, int height);
     void drawVideo(const HostCards& cards, int width, int height);
-    void drawNotice(int width, int height);
+    /// The notice of the photo saved as the file `photo`.
+    void drawNotice(const std::string& photo, int width, int height);
+    /// Whether `text` set in the font is at most `width` pixels wide.
+    bool fitsIn(const std::string& text, int width);
 
     struct TextPicture {
         SDL_Texture* texture = nullptr;

@@ -26,13 +26,13 @@ Uint8 panShare(float share) { return static_cast<Uint8>(std::lround(std::clamp(s
 MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine::log("sound: no audio (%s): the game plays silently", SDL_GetError());
+            engine::logWarning("sound: no audio (%s): the game plays silently", SDL_GetError());
             return;
         }
         startedAudio_ = true;
     }
     if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, bufferSamples) != 0) {
-        engine::log("sound: no audio device (%s): the game plays silently", Mix_GetError());
+        engine::logWarning("sound: no audio device (%s): the game plays silently", Mix_GetError());
         return;
     }
     deviceOpen_ = true;
@@ -53,7 +53,8 @@ MixerSoundBackend::~MixerSoundBackend() {
 }
 
 void MixerSoundBackend::logUnplayable(const std::string& path) {
-    if (unplayableLogged_.insert(path).second) engine::log("sound cannot be played: %s (%s)", path.c_str(), Mix_GetError());
+    if (unplayableLogged_.insert(path).second)
+        engine::logWarning("sound cannot be played: %s (%s)", path.c_str(), Mix_GetError());
 }
 
 Mix_Chunk* MixerSoundBackend::chunkFor(const std::string& path) {

@@ -39,10 +39,30 @@ bool isSet(const char* variable) {
     return value && *value;
 }
 
+// A path as a person would type it here: from the current folder when it lies below it.
+std::string shownPath(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path relative = std::filesystem::proximate(path, error);
+    if (error || relative.empty() || *relative.begin() == "..") return path.string();
+    return relative.string();
+}
+
+std::string thisProgram() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "kestrova" : shownPath(program);
+}
+
+// Says what to run instead, with the paths of this build.
 void reportNoDisplay(const std::string& reason) {
     std::fprintf(stderr,
-                 "kestrova: no display found (%s); run the headless simulator instead: kestrova-sim --script FILE\n",
-                 reason.c_str());
+                 "kestrova: no display found (%s).\n"
+                 "Play a script headless in the simulator, which prints what the game does:\n"
+                 "  %s --script %s\n"
+                 "or open the window on a virtual X server (Debian package xvfb):\n"
+                 "  xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+                 reason.c_str(), shownPath(KESTROVA_SIMULATOR).c_str(), shownPath(KESTROVA_EXAMPLE_SCRIPT).c_str(),
+                 thisProgram().c_str());
 }
 
 std::string displayProblem() {

@@ -202,6 +202,6 @@ const ActivitySceneValues& activityValues(Destination scene) {
         case Destination::stage: return stage;
         case Destination::mainMenu: break;
     }
-    engine::log("no activity values for this screen; using the hub's");
+    engine::logWarning("no activity values for this screen; using the hub's");
     return hub;
 }

@@ -144,7 +144,7 @@ std::optional<ItemChoice> ItemPanel::thumbnailAt(engine::Vec2 worldPoint) const 
 void ItemPanel::deliver(const ItemChoice& choice) {
     engine::Sprite* target = itemTargets[static_cast<std::size_t>(choice.group)];
     if (!target) {
-        engine::log("item panel: group %d has no target", choice.group);
+        engine::logWarning("item panel: group %d has no target", choice.group);
         return;
     }
     sound_.playEffect(pickSound, false);

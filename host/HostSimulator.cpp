@@ -117,7 +117,7 @@ void HostSimulator::receive(const std::string& text) {
     } else if (name == host_messages::savePhoto) {
         savePhoto();
     } else {
-        engine::log("host simulator: message not understood: %s", text.c_str());
+        engine::logWarning("host simulator: message not understood: %s", text.c_str());
     }
 }
 
@@ -177,15 +177,15 @@ void HostSimulator::savePhoto() {
     std::filesystem::path capture = folder / captureFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(capture, error)) {
-        engine::log("host simulator: savePhoto: no capture file %s", captureFileName);
+        engine::logWarning("host simulator: savePhoto: no capture file %s", captureFileName);
         return;
     }
     std::filesystem::path gallery = folder / galleryFolderName;
     std::filesystem::create_directories(gallery, error);
     std::filesystem::path photo = freePhotoPath(gallery);
     if (!std::filesystem::copy_file(capture, photo, error)) {
-        engine::log("host simulator: savePhoto: %s not copied: %s", galleryEntry(photo).c_str(),
-                    error.message().c_str());
+        engine::logWarning("host simulator: savePhoto: %s not copied: %s", galleryEntry(photo).c_str(),
+                           error.message().c_str());
         return;
     }
     lastSavedPhotoPath_ = photo.string();

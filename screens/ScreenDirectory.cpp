@@ -7,7 +7,7 @@ void ScreenDirectory::registerScreen(const std::string& name, SceneMaker maker) 
 engine::Scene* ScreenDirectory::makeScreen(const std::string& name) const {
     auto found = makers_.find(name);
     if (found == makers_.end() || !found->second) {
-        engine::log("no screen class %s is registered", name.c_str());
+        engine::logWarning("no screen class %s is registered", name.c_str());
         return nullptr;
     }
     return found->second();

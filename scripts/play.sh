@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the desktop game and starts it on the bundled placeholder pack. Without a display it says
-# so and names the headless simulator. Arguments are passed on (kestrova --help lists them).
+# so and names the commands to run instead: the headless simulator and the window under xvfb-run, with
+# the paths of this build. Arguments are passed on (kestrova --help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
+
+#include "sim/RunOptions.h"
 
 namespace sim {
 namespace {
@@ -13,7 +17,7 @@ namespace {
 constexpr std::string_view blanks = " \t";
 constexpr char commentMark = '#';
 
-enum class Arguments { none, point, nodeName, rub, keyName, hostText, set, key, seconds, count, file };
+enum class Arguments { none, point, nodeName, rub, keyName, hostText, set, key, seconds, count, file, pixelSize };
 
 struct CommandForm {
     ScriptCommand command;
@@ -45,6 +49,7 @@ const std::map<std::string_view, CommandForm>& commandForms() {
         {"screenshot", {ScriptCommand::screenshot, Arguments::file}},
         {"background", {ScriptCommand::background, Arguments::none}},
         {"foreground", {ScriptCommand::foreground, Arguments::none}},
+        {"screen", {ScriptCommand::screen, Arguments::pixelSize}},
     };
     return forms;
 }
@@ -184,6 +189,13 @@ ParsedScriptLine parseArguments(ScriptLine line, Arguments arguments, std::strin
             std::optional<long> count = given.size() == 1 ? wholeNumber<long>(given[0]) : std::nullopt;
             if (!count || *count < 0 || *count > maximumFramesPerLine) return malformed("bad number of frames");
             line.count = *count;
+            return usable(std::move(line));
+        }
+        case Arguments::pixelSize: {
+            std::optional<std::pair<int, int>> size =
+                given.size() == 1 ? readPixelSize(given[0], maximumScreenSide) : std::nullopt;
+            if (!size) return malformed("a screen size is WxH, 1 to " + std::to_string(maximumScreenSide) + " each");
+            std::tie(line.screenWidth, line.screenHeight) = *size;
             return usable(std::move(line));
         }
         default:

@@ -31,6 +31,7 @@ enum class ScriptCommand {
     screenshot,
     background,
     foreground,
+    screen,
 };
 
 /// One usable script line with its arguments; members a command does not take stay empty.
@@ -45,6 +46,10 @@ struct ScriptLine {
     engine::Vec2 point;
     /// The finger of a touch line, 1 to `fingerCount` (`down#2`); 1 when the line names none.
     int finger = 1;
+    /// Device pixels (screen).
+    int screenWidth = 0;
+    /// Device pixels (screen).
+    int screenHeight = 0;
     /// Node name or path (the node commands), key (set, get), file (screenshot), text (host).
     std::string text;
     /// The value to store (set).

@@ -179,6 +179,9 @@ void ScriptPlayer::carryOut(const ScriptLine& line) {
         case ScriptCommand::foreground:
             if (services_.enterForeground) services_.enterForeground();
             return;
+        case ScriptCommand::screen:
+            if (services_.resizeScreen) services_.resizeScreen(line.screenWidth, line.screenHeight);
+            return;
     }
 }
 

@@ -27,11 +27,14 @@ struct ScriptServices {
     std::function<void()> enterBackground;
     /// The app returns to the foreground.
     std::function<void()> enterForeground;
+    /// The device's screen takes a new size (pixels).
+    std::function<void(int width, int height)> resizeScreen;
 };
 
 /// Plays a script line by line against the running game. Each touch line names its finger (1 when
-/// none), and each finger is its own touch; a finger put down twice or lifted while up is an error. The front end alternates between
-/// `playUntilNextFrame` and running one frame, so the same player serves virtual and real time.
+/// none), and each finger is its own touch; a finger put down twice or lifted while up is an error.
+/// The front end alternates between `playUntilNextFrame` and running one frame, so the same player
+/// serves virtual and real time.
 /// Touches and keys go to the director between frames; lines that take time (`wait`, `frames`,
 /// `tap`, the node taps, `rub`) span several turns.
 class ScriptPlayer {

@@ -76,6 +76,11 @@ void ScriptRecorder::foreground() {
     writeLine("foreground");
 }
 
+void ScriptRecorder::screen(int width, int height) {
+    writeFramesOwed();
+    writeLine("screen " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 void ScriptRecorder::finish() { writeFramesOwed(); }
 
 void ScriptRecorder::writeFramesOwed() {

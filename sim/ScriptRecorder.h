@@ -24,8 +24,8 @@ struct RecordingSetup {
 };
 
 /// Writes what a person does to the game as a script that `kestrova-sim` replays: the setup as
-/// comment lines at the top, then each touch, back key and change of foreground at the frame it
-/// happened, with `frames N` lines for the frames the game ran between them. Each line is flushed
+/// comment lines at the top, then each touch, back key, change of foreground and resize at the
+/// frame it happened, with `frames N` lines for the frames the game ran between them. Each line is flushed
 /// at once, so a run that ends in a crash leaves its recording up to within a second of the crash.
 class ScriptRecorder {
 public:
@@ -49,6 +49,8 @@ public:
     void background();
     /// The app returned to the foreground.
     void foreground();
+    /// The device's screen took a new size (pixels).
+    void screen(int width, int height);
     /// Writes the frames run since the last line (the end of the recording).
     void finish();
 

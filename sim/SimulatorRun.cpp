@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -83,7 +84,7 @@ public:
         : trace_(traceOutput, [] { return engine::Director::instance().gameTime(); }),
           recorder_(trace_),
           host_(&trace_, options.host, engine::fileUtils().writablePath()),
-          canvas_(options.screenWidth, options.screenHeight),
+          canvas_(std::in_place, options.screenWidth, options.screenHeight),
           application_(makeApplication()) {}
 
     /// The launch, then the start screen; false when the game cannot run.
@@ -126,7 +127,14 @@ private:
         engine::Director& director = engine::Director::instance();
         host_.advance(director.animationInterval());
         director.stepFrame();
-        canvas_.completeCaptures();
+        canvas_->completeCaptures();
+    }
+
+    // The game follows at once (the banner squeeze); screenshots and captures take the new size.
+    void resizeScreen(int width, int height) {
+        engine::Director::instance().setFrameSizeInPixels({static_cast<float>(width), static_cast<float>(height)});
+        canvas_.reset();
+        canvas_.emplace(width, height);
     }
 
     ScriptServices services() {
@@ -134,18 +142,19 @@ private:
         services.trace = &trace_;
         services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
         services.saveScreenshot = [this](const std::string& path) {
-            canvas_.draw();
-            return canvas_.savePng(path);
+            canvas_->draw();
+            return canvas_->savePng(path);
         };
         services.enterBackground = [this] { application_->applicationDidEnterBackground(); };
         services.enterForeground = [this] { application_->applicationWillEnterForeground(); };
+        services.resizeScreen = [this](int width, int height) { resizeScreen(width, height); };
         return services;
     }
 
     TraceWriter trace_;
     TraceRecorder recorder_;
     HostConnection host_;
-    engine::HeadlessCanvas canvas_;
+    std::optional<engine::HeadlessCanvas> canvas_;
     std::unique_ptr<engine::Application> application_;
 };
 

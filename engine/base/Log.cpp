@@ -11,6 +11,7 @@ namespace {
 // The host's thread logs too, so the sink is guarded.
 std::mutex sinkMutex;
 std::function<void(const std::string&)> currentSink;
+std::optional<LogLevel> standardErrorLevel;
 
 std::string formatLine(const char* format, va_list arguments) {
     va_list copy;
@@ -25,6 +26,13 @@ std::string formatLine(const char* format, va_list arguments) {
     return line;
 }
 
+void write(LogLevel level, const std::string& line) {
+    std::lock_guard lock(sinkMutex);
+    bool toStandardError = standardErrorLevel ? level >= *standardErrorLevel : !currentSink;
+    if (currentSink) currentSink(line);
+    if (toStandardError) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 void log(const char* format, ...) {
@@ -32,18 +40,25 @@ void log(const char* format, ...) {
     va_start(arguments, format);
     std::string line = formatLine(format, arguments);
     va_end(arguments);
+    write(LogLevel::debug, line);
+}
 
-    std::lock_guard lock(sinkMutex);
-    if (currentSink) {
-        currentSink(line);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", line.c_str());
+void logWarning(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string line = formatLine(format, arguments);
+    va_end(arguments);
+    write(LogLevel::warning, line);
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(sinkMutex);
     currentSink = std::move(sink);
+}
+
+void setStandardErrorLevel(std::optional<LogLevel> lowest) {
+    std::lock_guard lock(sinkMutex);
+    standardErrorLevel = lowest;
 }
 
 }  // namespace engine

@@ -39,7 +39,7 @@ void FileUtils::setWritablePath(std::string folder) {
     if (folder.back() != '/') folder.push_back('/');
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) log("writable folder %s cannot be created: %s", folder.c_str(), error.message().c_str());
+    if (error) logWarning("writable folder %s cannot be created: %s", folder.c_str(), error.message().c_str());
     writablePath_ = std::move(folder);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 void logOnce(const std::string& message) {
     static std::set<std::string> logged;
-    if (logged.insert(message).second) log("%s", message.c_str());
+    if (logged.insert(message).second) logWarning("%s", message.c_str());
 }
 
 }  // namespace

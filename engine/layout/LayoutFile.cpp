@@ -102,10 +102,11 @@ public:
     const json_t* member(const char* field) const { return json_object_get(object_, field); }
 
     void complain(const char* field, const char* expected) const {
-        log("layout %s: %s: \"%s\" should be %s; using the default", path_.c_str(), element_.c_str(), field, expected);
+        logWarning("layout %s: %s: \"%s\" should be %s; using the default", path_.c_str(), element_.c_str(), field,
+                   expected);
     }
     void note(const std::string& problem) const {
-        log("layout %s: %s: %s", path_.c_str(), element_.c_str(), problem.c_str());
+        logWarning("layout %s: %s: %s", path_.c_str(), element_.c_str(), problem.c_str());
     }
 
 private:

@@ -51,16 +51,17 @@ public:
     Node* loadFile(const std::string& name) {
         std::shared_ptr<const LayoutFile> file = layoutFileFor(name);
         if (!file) {
-            log("layout \"%s\": no file %s in the pack; using an empty node", name.c_str(), packFileName(name).c_str());
+            logWarning("layout \"%s\": no file %s in the pack; using an empty node", name.c_str(),
+                       packFileName(name).c_str());
             return emptyNode(name);
         }
         if (!file->isUsable()) {
-            log("layout %s: %s; using an empty node", file->path.c_str(), file->error.c_str());
+            logWarning("layout %s: %s; using an empty node", file->path.c_str(), file->error.c_str());
             return emptyNode(name);
         }
         if (std::find(inProgress_.begin(), inProgress_.end(), file->path) != inProgress_.end()) {
-            log("layout %s: reference cycle %s; the reference is left empty", file->path.c_str(),
-                cycleThrough(file->path).c_str());
+            logWarning("layout %s: reference cycle %s; the reference is left empty", file->path.c_str(),
+                       cycleThrough(file->path).c_str());
             return emptyNode(name);
         }
         inProgress_.push_back(file->path);

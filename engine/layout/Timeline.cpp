@@ -84,10 +84,10 @@ std::shared_ptr<const TimelineData> timelineDataFor(const std::string& file) {
     std::shared_ptr<const LayoutFile> layout = layoutFileFor(file);
     if (layout && layout->isUsable()) return layout->timeline;
     if (layout) {
-        log("timeline of %s: %s; it has no animations", layout->path.c_str(), layout->error.c_str());
+        logWarning("timeline of %s: %s; it has no animations", layout->path.c_str(), layout->error.c_str());
         return layout->timeline;
     }
-    log("timeline of \"%s\": no layout file in the pack; it has no animations", file.c_str());
+    logWarning("timeline of \"%s\": no layout file in the pack; it has no animations", file.c_str());
     auto empty = std::make_shared<TimelineData>();
     empty->file = file;
     return empty;
@@ -111,7 +111,7 @@ void Timeline::runOn(Node* node) {
     if (!node) return;
     std::weak_ptr<Timeline> self = weak_from_this();
     if (self.expired()) {
-        log("timeline of %s: not held by a shared_ptr, so it cannot run on a node", data_->file.c_str());
+        logWarning("timeline of %s: not held by a shared_ptr, so it cannot run on a node", data_->file.c_str());
         return;
     }
     action_ = node->runAction(std::make_unique<TimelineAction>(std::move(self)));
@@ -136,7 +136,7 @@ void Timeline::actionEnded(const Action* action) {
 void Timeline::play(const std::string& animation, bool loop) {
     auto found = data_->animations.find(animation);
     if (found == data_->animations.end()) {
-        log("timeline of %s: no animation \"%s\"", data_->file.c_str(), animation.c_str());
+        logWarning("timeline of %s: no animation \"%s\"", data_->file.c_str(), animation.c_str());
         return;
     }
     animation_ = animation;
@@ -220,8 +220,8 @@ void Timeline::applyFrame(double frame) {
         Node* target = resolve(*node_, track.nodePath);
         if (!target) {
             if (!missingReported_[index]) {
-                log("timeline of %s: no node \"%s\" under '%s'; its %s track is skipped", data_->file.c_str(),
-                    track.nodeName.c_str(), node_->name().c_str(), trackPropertyName(track.property));
+                logWarning("timeline of %s: no node \"%s\" under '%s'; its %s track is skipped", data_->file.c_str(),
+                           track.nodeName.c_str(), node_->name().c_str(), trackPropertyName(track.property));
             }
             missingReported_[index] = true;
             continue;

@@ -33,7 +33,7 @@ constexpr long longestTransferMilliseconds = 3'600'000;
 bool curlReady() {
     static const bool ready = [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) return true;
-        log("web client: libcurl could not be initialised; no request will get a reply");
+        logWarning("web client: libcurl could not be initialised; no request will get a reply");
         return false;
     }();
     return ready;

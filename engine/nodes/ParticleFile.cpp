@@ -22,7 +22,7 @@ constexpr double largestByte = 255;
 
 void logOnce(const std::string& message) {
     static std::set<std::string> logged;
-    if (logged.insert(message).second) log("%s", message.c_str());
+    if (logged.insert(message).second) logWarning("%s", message.c_str());
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {

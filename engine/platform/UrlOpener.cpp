@@ -15,7 +15,7 @@ std::function<void(const std::string&)>& installedOpener() {
 
 void openUrl(const std::string& url) {
     if (!installedOpener()) {
-        log("no URL opener installed: %s not opened", url.c_str());
+        logWarning("no URL opener installed: %s not opened", url.c_str());
         return;
     }
     // A copy, so that the opener may replace itself.

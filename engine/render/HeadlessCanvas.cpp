@@ -25,13 +25,13 @@ struct HeadlessCanvas::State {
 
 HeadlessCanvas::HeadlessCanvas(int widthPixels, int heightPixels) : state_(std::make_unique<State>()) {
     if (widthPixels <= 0 || heightPixels <= 0) {
-        log("canvas of %d x %d pixels cannot be made", widthPixels, heightPixels);
+        logWarning("canvas of %d x %d pixels cannot be made", widthPixels, heightPixels);
         return;
     }
     state_->surface = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
     if (state_->surface) state_->renderer = SDL_CreateSoftwareRenderer(state_->surface);
     if (!state_->renderer) {
-        log("canvas of %d x %d pixels cannot be made: %s", widthPixels, heightPixels, SDL_GetError());
+        logWarning("canvas of %d x %d pixels cannot be made: %s", widthPixels, heightPixels, SDL_GetError());
         return;
     }
     state_->sceneRenderer.emplace(state_->renderer);

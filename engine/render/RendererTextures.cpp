@@ -31,7 +31,7 @@ SDL_Surface* decodedSurface(const Texture& texture) {
     if (!texture.backendData) {
         auto decoded = std::make_shared<DecodedPicture>();
         decoded->surface = IMG_Load(texture.path.c_str());
-        if (!decoded->surface) log("picture cannot be decoded: %s (%s)", texture.path.c_str(), IMG_GetError());
+        if (!decoded->surface) logWarning("picture cannot be decoded: %s (%s)", texture.path.c_str(), IMG_GetError());
         texture.backendData = decoded;
     }
     return static_cast<DecodedPicture*>(texture.backendData.get())->surface;
@@ -102,7 +102,7 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
         if (everyPixelOpaque(surface)) opaqueCopies_.insert(copy);
     } else {
-        log("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
+        logWarning("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
     }
     if (surface) SDL_FreeSurface(surface);
     entries_[texture.get()] = Entry{texture, copy};

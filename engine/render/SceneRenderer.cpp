@@ -207,12 +207,12 @@ bool SceneRenderer::savePng(const std::string& path) {
                    IMG_SavePNG(picture, partialPath.c_str()) == 0;
     SDL_FreeSurface(picture);
     if (!written) {
-        log("picture cannot be written: %s (%s)", path.c_str(), SDL_GetError());
+        logWarning("picture cannot be written: %s (%s)", path.c_str(), SDL_GetError());
         std::remove(partialPath.c_str());
         return false;
     }
     if (std::rename(partialPath.c_str(), path.c_str()) != 0) {
-        log("picture cannot be written: %s (%s)", path.c_str(), std::strerror(errno));
+        logWarning("picture cannot be written: %s (%s)", path.c_str(), std::strerror(errno));
         std::remove(partialPath.c_str());
         return false;
     }

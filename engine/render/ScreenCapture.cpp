@@ -32,7 +32,7 @@ void captureScreen(CaptureCompletion done, const std::string& fileName) {
     if (isPlainFileName(fileName)) {
         request.path = fileUtils().writablePath() + fileName;
     } else {
-        log("screen capture refused: \"%s\" is not a plain file name", fileName.c_str());
+        logWarning("screen capture refused: \"%s\" is not a plain file name", fileName.c_str());
     }
     pendingCaptures().push_back(std::move(request));
 }

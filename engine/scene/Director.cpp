@@ -44,7 +44,7 @@ void Director::reset() {
 
 std::unique_ptr<Scene> Director::adopt(Scene* scene) {
     std::unique_ptr<Node> owned = autoreleasePool().take(scene);
-    if (!owned) log("director: scene is not a new, unowned scene");
+    if (!owned) logWarning("director: scene is not a new, unowned scene");
     return std::unique_ptr<Scene>(static_cast<Scene*>(owned.release()));
 }
 
@@ -142,6 +142,13 @@ void Director::end(int status) {
 }
 
 // View -------------------------------------------------------------------------------------------
+
+void Director::setFrameSizeInPixels(Size size) {
+    if (size == frameSize_) return;
+    frameSize_ = size;
+    if (running_) running_->onFrameSizeChanged();
+    if (incoming_) incoming_->onFrameSizeChanged();
+}
 
 float Director::viewScaleX() const { return designSize_.width > 0 ? frameSize_.width / designSize_.width : 1; }
 

@@ -74,8 +74,8 @@ public:
     void setDisplayStats(bool shown) { displayStats_ = shown; }
     bool isDisplayingStats() const { return displayStats_; }
 
-    /// The window's size in device pixels.
-    void setFrameSizeInPixels(Size size) { frameSize_ = size; }
+    /// The window's size in device pixels; a new size is told to the scenes on screen.
+    void setFrameSizeInPixels(Size size);
     Size frameSizeInPixels() const { return frameSize_; }
     /// The design space, stretched to the window independently in x and y (exact fit).
     void setDesignResolution(Size size) { designSize_ = size; }

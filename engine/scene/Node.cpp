@@ -42,13 +42,13 @@ void Node::addChild(Node* child, int localZOrder) {
 void Node::addChild(Node* child, int localZOrder, std::string_view name) {
     if (!child || child == this) return;
     if (child->parent_) {
-        log("addChild: node '%s' already has a parent", child->name_.c_str());
+        logWarning("addChild: node '%s' already has a parent", child->name_.c_str());
         return;
     }
     std::unique_ptr<Node> owned = child->standInOwner_ ? child->standInOwner_->takeStandIn(child)
                                                        : autoreleasePool().take(child);
     if (!owned) {
-        log("addChild: node '%s' is not owned by the pool and cannot be added", child->name_.c_str());
+        logWarning("addChild: node '%s' is not owned by the pool and cannot be added", child->name_.c_str());
         return;
     }
     child->parent_ = this;
@@ -156,8 +156,7 @@ std::unique_ptr<Node> Node::takeStandIn(Node* standIn) {
 }
 
 void logMissingChild(const Node& parent, std::string_view name) {
-    log("node '%.*s' not found under '%s'", static_cast<int>(name.size()), name.data(),
-        parent.name().c_str());
+    logWarning("node '%.*s' not found under '%s'", static_cast<int>(name.size()), name.data(), parent.name().c_str());
 }
 
 // Geometry -------------------------------------------------------------------------------------
@@ -230,6 +229,13 @@ void Node::onEnter() {
     std::vector<Node*> snapshot = children();
     for (Node* child : snapshot) {
         if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onFrameSizeChanged() {
+    std::vector<Node*> snapshot = children();
+    for (Node* child : snapshot) {
+        if (child->parent_ == this) child->onFrameSizeChanged();
     }
 }
 

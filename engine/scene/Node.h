@@ -132,6 +132,8 @@ public:
     /// The node leaves the running scene; its actions and scheduled calls stop advancing.
     virtual void onExit();
     bool isRunning() const { return running_; }
+    /// The window's size in device pixels has changed; passed on to the children.
+    virtual void onFrameSizeChanged();
 
     /// The name of the node's class, for traces and diagnostics.
     virtual std::string_view className() const { return "Node"; }

@@ -16,7 +16,7 @@ SoundEngine::SoundEngine() : backend_(std::make_unique<RecordingSoundBackend>())
 
 std::string SoundEngine::resolve(const std::string& file) {
     std::string path = fileUtils().fullPathFor(file);
-    if (path.empty() && missingLogged_.insert(file).second) log("sound not found: %s", file.c_str());
+    if (path.empty() && missingLogged_.insert(file).second) logWarning("sound not found: %s", file.c_str());
     return path;
 }
 

@@ -199,7 +199,8 @@ int configure(sqlite3* connection, const std::string& path) {
     int resultCode = queryText(connection, journalModeSql, journalMode);
     if (resultCode != SQLITE_OK) return resultCode;
     if (journalMode != expectedJournalMode)
-        log("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
+        logWarning("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(),
+                   journalMode.c_str());
     return sqlite3_exec(connection, synchronousSql, nullptr, nullptr, nullptr);
 }
 
@@ -316,25 +317,28 @@ OpenResult openOrSetAside(const std::string& path) {
     if (result.file) return result;
     const std::string reason = result.failure.reason;
     if (!result.failure.damaged) {
-        log("settings store: cannot open %s (%s); settings are kept in memory only", path.c_str(), reason.c_str());
+        logWarning("settings store: cannot open %s (%s); settings are kept in memory only", path.c_str(),
+                   reason.c_str());
         return result;
     }
     std::optional<std::string> aside = freeAsideName(path);
     std::string problem = "no free name to move it to";
     if (!aside || !moveAside(path, *aside, problem)) {
-        log("settings store: %s is damaged (%s) and cannot be moved aside (%s); settings are kept in memory only",
+        logWarning(
+            "settings store: %s is damaged (%s) and cannot be moved aside (%s); settings are kept in memory only",
             path.c_str(), reason.c_str(), problem.c_str());
         return result;
     }
     result = openStoreFile(path);
     if (!result.file) {
-        log("settings store: %s was damaged (%s), moved it to %s, but a fresh store cannot be started (%s); "
+        logWarning(
+            "settings store: %s was damaged (%s), moved it to %s, but a fresh store cannot be started (%s); "
             "settings are kept in memory only",
             path.c_str(), reason.c_str(), aside->c_str(), result.failure.reason.c_str());
         return result;
     }
-    log("settings store: %s was damaged (%s); moved it to %s and started a fresh store", path.c_str(), reason.c_str(),
-        aside->c_str());
+    logWarning("settings store: %s was damaged (%s); moved it to %s and started a fresh store", path.c_str(),
+               reason.c_str(), aside->c_str());
     return result;
 }
 
@@ -374,8 +378,8 @@ struct SettingsStore::Database {
         OpenResult result = openOrSetAside(path);
         file = std::move(result.file);
         if (result.unreadableEntries > 0)
-            log("settings store: %s has %d unreadable entries; they are ignored", path.c_str(),
-                result.unreadableEntries);
+            logWarning("settings store: %s has %d unreadable entries; they are ignored", path.c_str(),
+                       result.unreadableEntries);
         return std::move(result.values);
     }
 
@@ -403,7 +407,7 @@ struct SettingsStore::Database {
     // The file was deleted or replaced under the open connection, whose writes would then go
     // nowhere: start a file at the path again and write every value into it.
     void reopen(const Values& values) {
-        log("settings store: %s was removed while open; writing the settings to a new file", path.c_str());
+        logWarning("settings store: %s was removed while open; writing the settings to a new file", path.c_str());
         file.reset();
         file = openOrSetAside(path).file;
         for (const auto& [key, value] : values) unsavedKeys.insert(key);
@@ -439,7 +443,8 @@ struct SettingsStore::Database {
 
     void logFailureOnce(const SaveFailure& failure, const std::string& key) {
         if (!loggedFailures.insert(failure.resultCode).second) return;
-        log("settings store: cannot save \"%s\" in %s (%s); it is kept in memory and saved with the next write "
+        logWarning(
+            "settings store: cannot save \"%s\" in %s (%s); it is kept in memory and saved with the next write "
             "that succeeds",
             oneLine(key).c_str(), path.c_str(), failure.message.c_str());
     }

@@ -53,6 +53,14 @@ TEST(DesktopOptions, ARecordingWithoutASeedIsGivenOne) {
     EXPECT_TRUE(reading.options->seed);
 }
 
+TEST(DesktopOptions, VerboseTakesNoValueAndIsOffUnlessGiven) {
+    EXPECT_FALSE(read({}).options->verbose);
+    DesktopOptionsReading reading = read({"--verbose", "--window", "800x600"});
+    ASSERT_TRUE(reading.options) << reading.problem;
+    EXPECT_TRUE(reading.options->verbose);
+    EXPECT_EQ(reading.options->windowWidth, 800);
+}
+
 TEST(DesktopOptions, HelpIsRecognisedWhereverItStands) {
     for (auto arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"--window", "800x600", "--help"}}) {
         SCOPED_TRACE(arguments.back());

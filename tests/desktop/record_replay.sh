@@ -4,8 +4,13 @@
 # traces are the same, line for line.
 #   activity: Play, the interstitial's close button, a stall, an activity of the hub, a drag in it,
 #             home.
-#   focus:    a press held while the window loses the focus, the focus regained, the back key.
-# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus
+#   focus:    a press held while the window loses the focus (cancelled, the game runs on), the
+#             focus regained, the back key.
+#   hide:     a press held while the window is unmapped (cancelled, the game in the background),
+#             the window mapped again, the back key.
+#   resize:   the hub, the window made smaller and then as large as it was; the replay's picture
+#             is that of a replay that never resized.
+# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus|hide|resize
 set -euo pipefail
 source "$(dirname "$0")/under_xvfb.sh" "$@"
 kestrova=$2
@@ -30,6 +35,15 @@ count_in_trace() { grep -c -- "$1" "$played" 2>/dev/null || true; }
 trace_passes() {
   for _ in $(seq "$3"); do
     [[ $(count_in_trace "$1") -gt $2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Polls the recording for a line matching $1, for up to 5 seconds.
+recording_shows() {
+  for _ in $(seq 50); do
+    grep -q -- "$1" "$recording" 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
@@ -78,22 +92,66 @@ play_activity() {
   click_until 60 472 '"ev":"scene","class":"GamePlaySceneSelection"'
 }
 
-play_focus_change() {
-  local root
-  root=$(xdotool search --maxdepth 0 --name '' | head -1)
-  xdotool windowfocus --sync "$window"
+# A press held on the main menu (its intro still keeps touches locked).
+hold_press() {
   trace_passes '"ev":"music","op":"play"' 0 50 || fail "no music on the main menu"
   xdotool mousemove --window "$window" 480 490 mousedown 1
-  xdotool windowfocus "$root"
-  trace_passes '"ev":"music","op":"pause"' 0 50 || fail "losing the focus did not send the game to the background"
-  xdotool mouseup 1
-  xdotool windowfocus "$window"
-  trace_passes '"ev":"music","op":"resume"' 0 50 || fail "the focus regained did not bring the game back"
+  recording_shows '^down ' || fail "the press did not reach the game"
+}
+
+press_back_until_exit_dialog() {
   for _ in 1 2 3 4 5 6 7 8; do
     xdotool key --window "$window" Escape
     trace_passes '"name":"exitIn"' 0 10 && return 0
   done
   fail "the back key did not open the exit dialog"
+}
+
+play_focus_change() {
+  local root
+  root=$(xdotool search --maxdepth 0 --name '' | head -1)
+  xdotool windowfocus --sync "$window"
+  hold_press
+  xdotool windowfocus "$root"
+  recording_shows '^cancel ' || fail "losing the focus did not cancel the press"
+  xdotool mouseup 1
+  xdotool windowfocus "$window"
+  press_back_until_exit_dialog
+  [[ $(count_in_trace '"ev":"music","op":"pause"') -eq 0 ]] || fail "losing the focus paused the game"
+}
+
+play_hide_and_show() {
+  hold_press
+  xdotool windowunmap --sync "$window"
+  trace_passes '"ev":"music","op":"pause"' 0 50 || fail "the window unmapped did not send the game to the background"
+  xdotool mouseup 1
+  xdotool windowmap --sync "$window"
+  trace_passes '"ev":"music","op":"resume"' 0 50 || fail "the window mapped did not bring the game back"
+  press_back_until_exit_dialog
+}
+
+# The hub is squeezed for the banner; each size is followed by the squeeze worked out for it.
+play_resize() {
+  click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
+  close_interstitial
+  trace_passes '"node":"selection","name":"inComing"' 0 50 || fail "the hub's intro did not start"
+  xdotool windowsize --sync "$window" 600 400
+  trace_passes '"text":"device scene height 400"' 0 50 || fail "the squeeze did not follow the smaller window"
+  local full_height
+  full_height=$(count_in_trace '"text":"device scene height 640"')
+  xdotool windowsize --sync "$window" 960 640
+  trace_passes '"text":"device scene height 640"' "$full_height" 50 ||
+    fail "the squeeze did not follow the window made large again"
+}
+
+# The picture at the end of the replay is that of a replay without the resizes: no band above the hub.
+compare_with_unresized() {
+  local unresized=$work/unresized.script
+  { cat "$recording"; echo "screenshot $work/resized.png"; } >"$work/resized.script"
+  { grep -v '^screen ' "$recording"; echo "screenshot $work/unresized.png"; } >"$unresized"
+  "$simulator" "${replay_options[@]}" --script "$work/resized.script" >/dev/null || fail "the resized replay failed"
+  "$simulator" "${replay_options[@]}" --script "$unresized" >/dev/null || fail "the unresized replay failed"
+  cmp -s "$work/resized.png" "$work/unresized.png" || fail "after the resizes the hub differs from one never resized"
 }
 
 SDL_AUDIODRIVER=dummy "$kestrova" --writable "$work/writable" --trace "$played" --record "$recording" &
@@ -104,6 +162,8 @@ window=$(xdotool search --sync --name '^Kestrova$' | head -1)
 case $scenario in
   activity) play_activity ;;
   focus) play_focus_change ;;
+  hide) play_hide_and_show ;;
+  resize) play_resize ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 kill -TERM "$game"
@@ -122,11 +182,14 @@ replayed=$work/replayed.jsonl
 input=$(grep -v -e '^frames' -e '^#' "$recording" | tr '\n' ' ')
 case $scenario in
   activity) wanted='down [^ ]+ [^ ]+ (move [^ ]+ [^ ]+ )+up ' ;;
-  focus) wanted='down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ background foreground .*key back' ;;
+  focus) wanted='^down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ (key back )+$' ;;
+  hide) wanted='down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ background foreground .*key back' ;;
+  resize) wanted='screen 600x400 screen 960x640 $' ;;
 esac
 [[ $input =~ $wanted ]] || fail "the recording misses the session's input"
 if ! diff "$played" "$replayed" >"$work/difference"; then
   head -40 "$work/difference" >&2
   fail "the replay's trace differs from the played one"
 fi
+[[ $scenario == resize ]] && compare_with_unresized
 echo "record and replay passed ($scenario): $(wc -l <"$played") trace lines the same"

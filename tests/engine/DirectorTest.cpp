@@ -36,6 +36,10 @@ public:
         Scene::onExit();
         hooks.push_back(label_ + " exited");
     }
+    void onFrameSizeChanged() override {
+        Scene::onFrameSizeChanged();
+        hooks.push_back(label_ + " resized");
+    }
 
 private:
     std::string label_;
@@ -77,6 +81,17 @@ TEST_F(DirectorTest, FadeEntersTheNewSceneAtOnceAndRetiresTheOldOneWhenItEnds) {
     EXPECT_EQ(hooks, (std::vector<std::string>{"a exit starts", "b entered", "a exited", "a destroyed", "b finished"}));
     EXPECT_EQ(director().runningScene(), incoming);
     EXPECT_FALSE(director().isInTransition());
+}
+
+TEST_F(DirectorTest, ANewFrameSizeIsToldToBothScenesOfAFadeAndASameSizeToNone) {
+    director().runWithScene(makeScene("a"));
+    director().replaceScene(makeScene("b"), 0.5f);
+    director().replaceScene(makeScene("queued"), 0.5f);
+    hooks.clear();
+    director().setFrameSizeInPixels({600, 400});
+    director().setFrameSizeInPixels({600, 400});
+    EXPECT_EQ(hooks, (std::vector<std::string>{"a resized", "b resized"}));
+    EXPECT_FLOAT_EQ(director().viewScaleY(), 400.0f / 640);
 }
 
 TEST_F(DirectorTest, NoInputReachesAnyoneDuringAFade) {

@@ -116,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"set empty string", "empty", std::string()}),
     [](const testing::TestParamInfo<SetCase>& info) { return nameOfLine(info.index, info.param.text); });
 
+TEST(ScriptLine, ScreenGivesTheDevicesNewSizeInPixels) {
+    ParsedScriptLine parsed = sim::parseScriptLine("screen 600x400 # smaller");
+    ASSERT_EQ(parsed.kind, ParsedScriptLine::Kind::usable) << parsed.problem;
+    EXPECT_EQ(parsed.line.command, ScriptCommand::screen);
+    EXPECT_EQ(parsed.line.screenWidth, 600);
+    EXPECT_EQ(parsed.line.screenHeight, 400);
+}
+
 TEST(ScriptLine, BlankAndCommentLinesAskForNothing) {
     for (const char* text : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
         SCOPED_TRACE(text);
@@ -137,6 +145,7 @@ TEST(ScriptLine, MalformedLinesSayWhy) {
         "down#0 1 2",       "down#11 1 2",     "down# 1 2",      "down#-1 1 2",     "down#+2 1 2",
         "down#2x 1 2",      "tap#1.5 1 2",     "tapnode#2",      "wait#2 1",        "key#2 back",
         "host#2 text",      "down #2 1 2",     "rub#99 sponge 3",
+        "screen",           "screen 600",      "screen 0x400",     "screen 600x400 2", "screen 8193x10", "screen 600x-4",
     };
     for (const char* text : malformed) {
         SCOPED_TRACE(text);

@@ -119,7 +119,7 @@ protected:
         traceFile_ = std::tmpfile();
         sim::TraceWriter trace(traceFile_, [] { return 0.0; });
         std::istringstream input(script);
-        sim::ScriptPlayer player(input, {&trace, nullptr, nullptr, nullptr, nullptr});
+        sim::ScriptPlayer player(input, {&trace, nullptr, nullptr, nullptr, nullptr, nullptr});
         while (player.playUntilNextFrame()) engine::Director::instance().stepFrame();
         std::rewind(traceFile_);
         std::vector<std::string> errors;

@@ -114,6 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                           recorder.touch(TouchPhase::cancelled, 10, {31, 41});
                       },
                       {"down 10 20", "down#2 30 40", "frames 1", "move#2 31 41", "up 10 20", "cancel#10 31 41"}},
+        RecordingCase{"resizes",
+                      [](ScriptRecorder& recorder) {
+                          runFrames(recorder, 2);
+                          recorder.screen(600, 400);
+                          recorder.frameRan();
+                          recorder.screen(960, 640);
+                      },
+                      {"frames 2", "screen 600x400", "frames 1", "screen 960x640"}},
         RecordingCase{"longWaitsInLinesOfASecond",
                       [](ScriptRecorder& recorder) {
                           runFrames(recorder, 2 * ScriptRecorder::framesPerLineAtMost + 5);

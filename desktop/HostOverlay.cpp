@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <optional>
+
 #include "engine/base/Log.h"
 
 namespace desktop {
@@ -43,7 +45,11 @@ void HostOverlay::draw(const HostCards& cards) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawBanner(cards, width, height);
-    if (cards.photoNotice()) drawNotice(width, height);
+    if (cards.photoNotice()) drawNotice("Photo saved to the gallery", {20, 110, 60, 230}, HostCards::noticeBox(width, height));
+    if (std::optional<std::string> problem = cards.photoProblemNotice())
+        drawNotice("Photo not saved: " + *problem, problemColour, HostCards::noticeBox(width, height));
+    if (!cards.writeProblem().empty())
+        drawNotice(cards.writeProblem(), problemColour, HostCards::writeProblemBox(width, height));
     // A video is the newest thing the host puts up: over an interstitial still waiting to be closed.
     if (cards.interstitialOpen()) drawInterstitial(width, height);
     if (cards.videoShown()) drawVideo(cards, width, height);
@@ -80,10 +86,9 @@ void HostOverlay::drawVideo(const HostCards& cards, int width, int height) {
     write("Video " + std::to_string(cards.videoCountdown()) + "\u2026", card);
 }
 
-void HostOverlay::drawNotice(int width, int height) {
-    PixelBox notice = HostCards::noticeBox(width, height);
-    fill(notice, {20, 110, 60, 230});
-    write("Photo saved to the gallery", notice);
+void HostOverlay::drawNotice(const std::string& text, Colour colour, const PixelBox& box) {
+    fill(box, colour);
+    write(text, box);
 }
 
 void HostOverlay::fill(const PixelBox& box, Colour colour) {

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/storage/SettingsAccess.h"
+#include "tests/engine/FileSizeLimit.h"
 #include "tests/engine/TemporaryFolder.h"
 
 namespace engine {
@@ -345,34 +346,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const ::testing::TestParamInfo<UnreachableCase>& info) { return info.param.name; });
 
-// Makes every write of this process past `bytes` into a file fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &savedLimit_);
-        savedHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = savedLimit_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &savedLimit_);
-        signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit savedLimit_{};
-    sighandler_t savedHandler_ = SIG_DFL;
-};
-
 TEST_F(SettingsStoreTest, WritesThatCannotBeSavedAreKeptLoggedOnceAndSavedByTheNextWrite) {
     {
         SettingsStore store(storePath());
         store.setInt("before", 1);
         {
-            FileSizeLimit limit(std::filesystem::file_size(storePath() + "-wal"));
+            test::FileSizeLimit limit(std::filesystem::file_size(storePath() + "-wal"));
             store.setInt("during", 2);
             store.setString("during", "kept");
             store.setBool("duringFlag", true);

@@ -93,7 +93,8 @@ for name in ${calls//,/ }; do
     mapfile -t paths < <(watched_paths "$folder")
     status=0
     # The shell's own line on the killed job goes nowhere.
-    { play "$folder" "$work/killed.jsonl" strace -f -qq -o /dev/null "${paths[@]}" -e trace="$name" \
+    # LeakSanitizer cannot run under a tracer: the sanitizer build checks leaks in the other runs.
+    { play "$folder" "$work/killed.jsonl" env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o /dev/null "${paths[@]}" -e trace="$name" \
         -e inject="$name":signal=KILL:when="$count"; } 2>/dev/null || status=$?
     if [[ $status != 137 ]]; then
       [[ $status == 0 ]] || problems+=("the session under strace ended with status $status, not 0")

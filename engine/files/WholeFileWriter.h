@@ -26,7 +26,8 @@ inline constexpr const char* partialFileEnding = ".partial";
 /// file's sync and its close checked; then `check` (when given) reads it back; then the folder is
 /// synced, the file takes its name and the folder is synced again, so that a file reported written
 /// survives a crash or a power cut. Nothing when the file is in place, else the reason; on failure
-/// no partial file is left and `path` is as it was (with `keep`) or absent.
+/// no partial file is left and `path` is as it was, unless only the last sync failed: then the new
+/// file, which might not survive a power cut, is removed.
 std::optional<std::string> writeWholeFile(const std::string& path, std::string_view bytes,
                                           ExistingTarget existing = ExistingTarget::replace,
                                           const WrittenFileCheck& check = {});

@@ -35,7 +35,7 @@ public:
 
     /// Opens (or creates) the store file at `path`; never throws for a missing, damaged or unwritable file.
     explicit SettingsStore(const std::string& path, Clock clock = {});
-    /// Closes the file; every value written is already in it.
+    /// Closes the file; every value that could be saved is already in it.
     ~SettingsStore();
     /// Not copyable: one object owns the file.
     SettingsStore(const SettingsStore&) = delete;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "app/GameApplication.h"
 #include "desktop/DesktopUrlOpener.h"
@@ -141,10 +143,12 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.millisecondsUntilNextFrame(SDL_GetTicks64())));
     }
     if (recorder_) recorder_->finish();
+    checkWrites();
     return exitStatus();
 }
 
 int DesktopGame::exitStatus() const {
+    if (writesFailed_) return sim::exitOutputLost;
     if (director().hasEnded()) return director().exitStatus();
     if (script_ && script_->errorCount() > 0) return sim::exitScriptErrors;
     return sim::exitCompleted;
@@ -158,7 +162,26 @@ bool DesktopGame::stepFrame() {
     // The frames the game ran, not those the clock asked for: a replay runs exactly these.
     if (recorder_) recorder_->frameRan();
     refreshCards();
+    checkWrites();
     return !director().hasEnded();
+}
+
+// The first lost line of the trace or the recording is told at once, on standard error and over
+// the game; the run goes on and ends with a failure status.
+void DesktopGame::checkWrites() {
+    if (writesFailed_) return;
+    std::optional<std::string> failure;
+    std::string what;
+    if (trace_ && (failure = trace_->failure())) {
+        what = "trace";
+    } else if (recorder_ && (failure = recorder_->failure())) {
+        what = "recording";
+    }
+    if (!failure) return;
+    writesFailed_ = true;
+    std::fprintf(stderr, "kestrova: the %s cannot be written (%s); it is incomplete\n", what.c_str(), failure->c_str());
+    cards_.reportWriteProblem("The " + what + " is not being saved: " + *failure);
+    redrawWanted_ = true;
 }
 
 void DesktopGame::refreshCards() {

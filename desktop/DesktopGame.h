@@ -42,8 +42,8 @@ public:
 
     /// Launches the game and runs frames until the window is closed, `stopRequested` answers
     /// true (a signal), the script has ended or the game ends the program. Returns the exit
-    /// status: the game's own, 1 when the launch failed or a script line could not be carried out,
-    /// else 0.
+    /// status: the game's own, 1 when the launch failed, a script line could not be carried out or
+    /// the trace or the recording could not be written whole, else 0.
     int run(const std::function<bool()>& stopRequested);
 
     /// Frames stepped at most in one turn of the loop, so that a stall does not make the game race.
@@ -73,6 +73,7 @@ private:
     void enterBackground();
     void enterForeground();
     void refreshCards();
+    void checkWrites();
     sim::ScriptServices scriptServices();
     int exitStatus() const;
 
@@ -92,6 +93,7 @@ private:
     bool closed_ = false;
     bool inBackground_ = false;
     bool redrawWanted_ = true;
+    bool writesFailed_ = false;
 };
 
 }  // namespace desktop

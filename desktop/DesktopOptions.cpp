@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* gameFolderName = "kestrova";
 constexpr const char* homeDataFolder = "/.local/share/";
+constexpr std::string_view optionPrefix = "--";
 
 bool readWindowSize(std::string_view text, DesktopOptions& options) {
     std::optional<std::pair<int, int>> size = sim::readPixelSize(text, maximumWindowSide);
@@ -91,7 +92,9 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
             continue;
         }
         if (!takesValue(option)) return unusable("unknown argument " + option);
-        if (index + 1 == arguments.size()) return unusable(option + " needs a value");
+        // The next option is not this one's value: "--writable --seed" lacks the folder.
+        if (index + 1 == arguments.size() || arguments[index + 1].starts_with(optionPrefix))
+            return unusable(option + " needs a value");
         const std::string& value = arguments[++index];
         if (!readValue(option, value, options)) return unusable("unusable value for " + option + ": " + value);
         writableGiven = writableGiven || option == "--writable";

@@ -18,6 +18,7 @@ constexpr int closeButtonSide = 44;
 constexpr int closeButtonMargin = 12;
 constexpr int noticeHeight = 44;
 constexpr int noticeBottomMargin = 24;
+constexpr int noticeGap = 8;
 /// Sums of frame intervals are inexact: 2.000000001 s left still counts as 2.
 constexpr double timeTolerance = 1e-9;
 
@@ -37,6 +38,8 @@ HostView viewOf(const host::HostSimulator& simulator) {
     view.videoSecondsLeft = simulator.videoSecondsLeft();
     view.interstitialRequests = simulator.interstitialRequests().size();
     view.lastSavedPhotoPath = simulator.lastSavedPhotoPath();
+    view.photoSaveAttempts = simulator.photoSaveAttempts();
+    view.lastPhotoProblem = simulator.lastPhotoProblem();
     return view;
 }
 
@@ -46,6 +49,12 @@ void HostCards::update(const HostView& view, double nowSeconds) {
     interstitialsSeen_ = view.interstitialRequests;
     if (!view.lastSavedPhotoPath.empty() && view.lastSavedPhotoPath != view_.lastSavedPhotoPath) {
         noticedPhoto_ = view.lastSavedPhotoPath;
+        noticedPhotoProblem_.clear();
+        noticeEndsAt_ = nowSeconds + photoNoticeSeconds;
+    }
+    if (view.photoSaveAttempts > view_.photoSaveAttempts && !view.lastPhotoProblem.empty()) {
+        noticedPhotoProblem_ = view.lastPhotoProblem;
+        noticedPhoto_.clear();
         noticeEndsAt_ = nowSeconds + photoNoticeSeconds;
     }
     view_ = view;
@@ -59,6 +68,15 @@ int HostCards::videoCountdown() const {
 std::optional<std::string> HostCards::photoNotice() const {
     if (noticedPhoto_.empty() || now_ >= noticeEndsAt_) return std::nullopt;
     return noticedPhoto_;
+}
+
+std::optional<std::string> HostCards::photoProblemNotice() const {
+    if (noticedPhotoProblem_.empty() || now_ >= noticeEndsAt_) return std::nullopt;
+    return noticedPhotoProblem_;
+}
+
+void HostCards::reportWriteProblem(const std::string& problem) {
+    if (writeProblem_.empty()) writeProblem_ = problem;
 }
 
 bool HostCards::press(int pointX, int pointY, int width, int height) {
@@ -98,6 +116,12 @@ PixelBox HostCards::videoBox(int width, int height) { return centred(width, heig
 PixelBox HostCards::noticeBox(int width, int height) {
     int boxWidth = static_cast<int>(std::lround(width * noticeWidthShare));
     return {(width - boxWidth) / 2, height - noticeBottomMargin - noticeHeight, boxWidth, noticeHeight};
+}
+
+PixelBox HostCards::writeProblemBox(int width, int height) {
+    PixelBox notice = noticeBox(width, height);
+    notice.y -= noticeHeight + noticeGap;
+    return notice;
 }
 
 }  // namespace desktop

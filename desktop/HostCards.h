@@ -24,6 +24,10 @@ struct HostView {
     std::size_t interstitialRequests = 0;
     /// The gallery file of the last saved photo ("" before the first).
     std::string lastSavedPhotoPath;
+    /// How many times the game asked for a photo to be saved.
+    int photoSaveAttempts = 0;
+    /// Why the last photo asked for was not saved ("" when it was).
+    std::string lastPhotoProblem;
 };
 
 /// The view of the simulated host now.
@@ -44,7 +48,7 @@ struct PixelBox {
 /// The cards the host puts over the game, and what a click on them does. An interstitial card opens
 /// for each new interstitial request and stays until the player clicks its close button; the
 /// video card shows while the host plays a video, counting down; a notice shows for a while after
-/// a photo was saved. While the interstitial or the video card is up, clicks do not reach the game.
+/// a photo was saved or could not be; a write problem of the front end stays shown. While the interstitial or the video card is up, clicks do not reach the game.
 class HostCards {
 public:
     /// Takes in the host's view at `nowSeconds` of game time.
@@ -62,6 +66,12 @@ public:
     int videoCountdown() const;
     /// The saved photo's path while its notice shows.
     std::optional<std::string> photoNotice() const;
+    /// Why the photo asked for last was not saved, while its notice shows.
+    std::optional<std::string> photoProblemNotice() const;
+    /// Shows `problem` (a file the front end cannot write) until the end; the first one stays.
+    void reportWriteProblem(const std::string& problem);
+    /// The write problem reported first ("" when none).
+    const std::string& writeProblem() const { return writeProblem_; }
     /// Whether a card covers the game, so that clicks must not reach it.
     bool blocksGame() const { return interstitialOpen_ || view_.videoPlaying; }
 
@@ -85,12 +95,16 @@ public:
     static PixelBox videoBox(int width, int height);
     /// Where the photo notice is drawn.
     static PixelBox noticeBox(int width, int height);
+    /// Where the write problem is drawn.
+    static PixelBox writeProblemBox(int width, int height);
 
 private:
     HostView view_;
     std::size_t interstitialsSeen_ = 0;
     bool interstitialOpen_ = false;
     std::string noticedPhoto_;
+    std::string noticedPhotoProblem_;
+    std::string writeProblem_;
     double noticeEndsAt_ = 0;
     double now_ = 0;
 };

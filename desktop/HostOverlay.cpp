@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/Log.h"
 
@@ -46,7 +47,11 @@ void HostOverlay::draw(const HostCards& cards) {
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawBanner(cards, width, height);
-    if (std::optional<std::string> photo = cards.photoNotice()) drawNotice(*photo, width, height);
+    if (std::optional<std::string> photo = cards.photoNotice()) drawSavedNotice(*photo, width, height);
+    if (std::optional<std::string> problem = cards.photoProblemNotice())
+        drawNotice("Photo not saved: " + *problem, problemColour, HostCards::noticeBox(width, height));
+    if (!cards.writeProblem().empty())
+        drawNotice(cards.writeProblem(), problemColour, HostCards::writeProblemBox(width, height));
     // A video is the newest thing the host puts up: over an interstitial still waiting to be closed.
     if (cards.interstitialOpen()) drawInterstitial(width, height);
     if (cards.videoShown()) drawVideo(cards, width, height);
@@ -83,19 +88,23 @@ void HostOverlay::drawVideo(const HostCards& cards, int width, int height) {
     write("Video " + std::to_string(cards.videoCountdown()) + "\u2026", card);
 }
 
-void HostOverlay::drawNotice(const std::string& photo, int width, int height) {
+void HostOverlay::drawSavedNotice(const std::string& photo, int width, int height) {
     PixelBox notice = HostCards::noticeBox(width, height);
-    fill(notice, {20, 110, 60, 230});
     // The whole path tells where to look; a narrow window gets the file's name alone.
     const std::string saved = std::string(noticeText) + ": ";
     std::string text = saved + photo;
     if (!fitsIn(text, notice.width)) text = saved + std::filesystem::path(photo).filename().string();
-    write(text, notice);
+    drawNotice(text, savedColour, notice);
 }
 
 bool HostOverlay::fitsIn(const std::string& text, int width) {
     int textWidth = 0, textHeight = 0;
     return font_ && TTF_SizeUTF8(font_, text.c_str(), &textWidth, &textHeight) == 0 && textWidth <= width;
+}
+
+void HostOverlay::drawNotice(const std::string& text, Colour colour, const PixelBox& box) {
+    fill(box, colour);
+    write(text, box);
 }
 
 void HostOverlay::fill(const PixelBox& box, Colour colour) {

@@ -12,7 +12,8 @@ typedef struct _TTF_Font TTF_Font;
 namespace desktop {
 
 /// Draws the host's cards over the game with SDL: the banner strip, the interstitial card with its
-/// close button, the video card with its countdown and the photo notice. Text is set in DejaVu
+/// close button, the video card with its countdown, the photo notice and the front end's write
+/// problem. Text is set in DejaVu
 /// Sans; without that font the cards are drawn without text.
 class HostOverlay {
 public:
@@ -46,9 +47,13 @@ private:
     void drawInterstitial(int width, int height);
     void drawVideo(const HostCards& cards, int width, int height);
     /// The notice of the photo saved as the file `photo`.
-    void drawNotice(const std::string& photo, int width, int height);
+    void drawSavedNotice(const std::string& photo, int width, int height);
     /// Whether `text` set in the font is at most `width` pixels wide.
     bool fitsIn(const std::string& text, int width);
+    void drawNotice(const std::string& text, Colour colour, const PixelBox& box);
+
+    static constexpr Colour savedColour{20, 110, 60, 230};
+    static constexpr Colour problemColour{150, 30, 30, 235};
 
     struct TextPicture {
         SDL_Texture* texture = nullptr;

@@ -112,7 +112,8 @@ bool openInputs(const desktop::DesktopOptions& options, RunFiles& files) {
     }
     if (!options.scriptFile) return true;
     files.script.open(*options.scriptFile);
-    if (!files.script) {
+    // A folder opens as a stream that reads nothing: it would play as an empty script.
+    if (!files.script || std::filesystem::is_directory(*options.scriptFile, error)) {
         std::fprintf(stderr, "kestrova: cannot read the script %s\n", options.scriptFile->c_str());
         return false;
     }
@@ -125,7 +126,7 @@ bool openInputs(const desktop::DesktopOptions& options, RunFiles& files) {
 bool openOutputs(const desktop::DesktopOptions& options, RunFiles& files) {
     std::error_code error;
     std::filesystem::create_directories(options.writableFolder, error);
-    if (!std::filesystem::is_directory(options.writableFolder, error)) {
+    if (!std::filesystem::is_directory(options.writableFolder, error) || !sim::canHoldSettings(options.writableFolder)) {
         std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
         return false;
     }

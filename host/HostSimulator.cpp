@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "bridge/HostMessages.h"
 #include "bridge/SettingsKeys.h"
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/PngCheck.h"
+#include "engine/files/WholeFileWriter.h"
 #include "engine/storage/SettingsAccess.h"
 
 namespace host {
@@ -55,13 +59,15 @@ std::string galleryEntry(const std::filesystem::path& photo) {
     return (std::filesystem::path(galleryFolderName) / photo.filename()).string();
 }
 
+// Anything at a name takes it, a dangling link or a folder too: the photo goes to the next number.
 std::filesystem::path freePhotoPath(const std::filesystem::path& gallery) {
-    std::error_code error;
     for (int number = 1;; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, photoNamePattern, number);
         std::filesystem::path candidate = gallery / name;
-        if (!std::filesystem::exists(candidate, error)) return candidate;
+        std::error_code error;
+        if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found)
+            return candidate;
     }
 }
 
@@ -173,23 +179,40 @@ void HostSimulator::openInterstitial(std::string_view name) {
 }
 
 void HostSimulator::savePhoto() {
+    ++photoSaveAttempts_;
+    lastPhotoProblem_.clear();
     std::filesystem::path folder(writableFolder_);
     std::filesystem::path capture = folder / captureFileName;
     std::error_code error;
     if (!std::filesystem::is_regular_file(capture, error)) {
-        engine::logWarning("host simulator: savePhoto: no capture file %s", captureFileName);
+        failPhotoSave(std::string("no capture file ") + captureFileName);
+        return;
+    }
+    // Only a whole picture is worth a place in the gallery: a cut capture is not copied.
+    std::optional<std::string> picture = engine::FileUtils::readFile(capture.string());
+    if (!picture || !engine::checkedPngSize(*picture)) {
+        failPhotoSave(std::string("the capture file ") + captureFileName + " is not a whole picture");
         return;
     }
     std::filesystem::path gallery = folder / galleryFolderName;
     std::filesystem::create_directories(gallery, error);
     std::filesystem::path photo = freePhotoPath(gallery);
-    if (!std::filesystem::copy_file(capture, photo, error)) {
-        engine::logWarning("host simulator: savePhoto: %s not copied: %s", galleryEntry(photo).c_str(),
-                           error.message().c_str());
+    auto readsBackAsTheCapture = [&picture](const std::string& writtenPath) -> std::optional<std::string> {
+        if (engine::FileUtils::readFile(writtenPath) != picture) return std::string("the copy differs from the capture");
+        return std::nullopt;
+    };
+    if (std::optional<std::string> problem =
+            engine::writeWholeFile(photo.string(), *picture, engine::ExistingTarget::keep, readsBackAsTheCapture)) {
+        failPhotoSave(galleryEntry(photo) + " not copied: " + *problem);
         return;
     }
     lastSavedPhotoPath_ = photo.string();
     engine::log("host simulator: savePhoto: saved %s", galleryEntry(photo).c_str());
+}
+
+void HostSimulator::failPhotoSave(const std::string& problem) {
+    lastPhotoProblem_ = problem;
+    engine::logWarning("host simulator: savePhoto: %s", problem.c_str());
 }
 
 }  // namespace host

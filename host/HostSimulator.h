@@ -69,6 +69,10 @@ public:
     const std::vector<std::string>& interstitialRequests() const { return interstitialRequests_; }
     /// Path of the last photo copied to the gallery ("" before the first).
     const std::string& lastSavedPhotoPath() const { return lastSavedPhotoPath_; }
+    /// How many times the game asked for a photo to be saved.
+    int photoSaveAttempts() const { return photoSaveAttempts_; }
+    /// Why the last photo asked for was not saved ("" when it was, or before the first).
+    const std::string& lastPhotoProblem() const { return lastPhotoProblem_; }
     /// Seconds of game time since the simulator was made.
     double now() const { return now_; }
 
@@ -87,6 +91,7 @@ private:
     void finishVideo();
     void openInterstitial(std::string_view name);
     void savePhoto();
+    void failPhotoSave(const std::string& problem);
 
     engine::InProcessHostRuntime& runtime_;
     Delivery deliver_;
@@ -106,6 +111,8 @@ private:
     double interstitialClosesAt_ = 0;
     std::vector<std::string> interstitialRequests_;
     std::string lastSavedPhotoPath_;
+    int photoSaveAttempts_ = 0;
+    std::string lastPhotoProblem_;
 };
 
 }  // namespace host

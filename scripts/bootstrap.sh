@@ -10,7 +10,7 @@ packages=(
   libjansson-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   openjdk-17-jdk-headless
-  xvfb xdotool openbox x11-utils
+  xvfb xdotool openbox x11-utils strace
   librsvg2-bin
 )
 

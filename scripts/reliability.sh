@@ -6,7 +6,9 @@
 #   scripts/reliability.sh kills N          the settings store killed N times while two threads write
 #   scripts/reliability.sh broken-files     every data file broken every way, a walk over each
 #   scripts/reliability.sh build-matrix     every build type with every sanitizer setting, g++ and clang
-#   scripts/reliability.sh all              all four (fuzz for 300 s, 1,000 kills)
+#   scripts/reliability.sh storage          full folders of 16 KB to 400 KB and every other folder fault,
+#                                           and the photo writes of 3 photos killed at every step
+#   scripts/reliability.sh all              all five (fuzz for 300 s, 1,000 kills)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -80,17 +82,34 @@ campaign_build_matrix() {
   return $failed
 }
 
-[[ $# -ge 1 ]] || { sed -n '2,10p' "$0" >&2; exit 2; }
+campaign_storage() {
+  local start=$SECONDS faults kills sizes failed=0
+  sanitizer_build --target kestrova-sim kestrova png_whole kestrova_assets
+  sizes=$(seq 16 8 400)
+  # shellcheck disable=SC2086
+  faults=$(bash tests/reliability/storage_faults.sh build/asan/sim/kestrova-sim build/asan/desktop/kestrova \
+    build/asan/tests/reliability/png_whole build/asan/assets $sizes) || failed=1
+  echo "$faults"
+  kills=$(bash tests/reliability/photo_kills.sh build/asan/sim/kestrova-sim build/asan/tests/reliability/png_whole \
+    build/asan/assets 3) || failed=1
+  echo "$kills"
+  write_figures storage "\`\`\`"$'\n'"${faults}"$'\n'"${kills}"$'\n'"\`\`\`"$'\n\n'"$(measured $((SECONDS - start)))"
+  return $failed
+}
+
+[[ $# -ge 1 ]] || { sed -n '2,12p' "$0" >&2; exit 2; }
 case "$1" in
   fuzz) bash scripts/fuzz.sh --seconds "${2:?seconds}" ;;
   kills) campaign_kills "${2:?number of kills}" ;;
   broken-files) campaign_broken_files ;;
   build-matrix) campaign_build_matrix ;;
+  storage) campaign_storage ;;
   all)
     bash scripts/fuzz.sh --seconds 300
     campaign_kills 1000
     campaign_broken_files
+    campaign_storage
     campaign_build_matrix
     ;;
-  *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,12p' "$0" >&2; exit 2 ;;
 esac

@@ -8,6 +8,8 @@
 namespace sim {
 namespace {
 
+constexpr std::string_view optionPrefix = "--";
+
 template <typename Integer>
 std::optional<Integer> wholeNumber(std::string_view text) {
     Integer value = 0;
@@ -83,7 +85,9 @@ OptionsReading readRunOptions(const std::vector<std::string>& arguments, const s
         const std::string& option = arguments[index];
         if (option == "--help" || option == "-h") return {std::nullopt, true, ""};
         if (!takesValue(option)) return unusable("unknown argument " + option);
-        if (index + 1 == arguments.size()) return unusable(option + " needs a value");
+        // The next option is not this one's value: "--writable --seed" lacks the folder.
+        if (index + 1 == arguments.size() || arguments[index + 1].starts_with(optionPrefix))
+            return unusable(option + " needs a value");
         const std::string& value = arguments[++index];
         if (!readValue(option, value, options)) return unusable("unusable value for " + option + ": " + value);
     }

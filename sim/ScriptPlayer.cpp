@@ -17,6 +17,9 @@ namespace {
 
 engine::Director& director() { return engine::Director::instance(); }
 
+/// How much of a line one read takes in (bytes).
+constexpr std::size_t readChunkBytes = 64 * 1024;
+
 long framesFor(double seconds) {
     double framesPerSecond = std::round(1.0 / director().animationInterval());
     return std::lround(seconds * framesPerSecond);
@@ -95,9 +98,42 @@ bool ScriptPlayer::playUntilNextFrame() {
     }
 }
 
+// Reads the next line into lineText_ in chunks, so that no more than `longestLine` bytes of it are
+// ever held. A read error is not the end of the script.
+ScriptPlayer::LineRead ScriptPlayer::readLine() {
+    lineText_.clear();
+    readChunk_.resize(readChunkBytes);
+    bool readAnything = false;
+    for (;;) {
+        script_.getline(readChunk_.data(), static_cast<std::streamsize>(readChunk_.size()));
+        if (script_.bad()) return LineRead::readError;
+        std::streamsize taken = script_.gcount();
+        readAnything = readAnything || taken > 0;
+        const bool lineEndTaken = !script_.fail() && !script_.eof();
+        const bool chunkFull = script_.fail() && !script_.eof();
+        lineText_.append(readChunk_.data(), static_cast<std::size_t>(lineEndTaken ? taken - 1 : taken));
+        if (lineText_.size() > longestLine) return LineRead::tooLong;
+        if (chunkFull) {
+            script_.clear();
+            continue;
+        }
+        // At the end of the file a last line without its line end still counts.
+        return lineEndTaken || readAnything ? LineRead::line : LineRead::end;
+    }
+}
+
 bool ScriptPlayer::startNextLine() {
-    if (!std::getline(script_, lineText_)) return false;
+    LineRead read = readLine();
+    if (read == LineRead::end) return false;
     ++lineNumber_;
+    if (read == LineRead::readError) {
+        reportError("the script cannot be read further; it ends here");
+        return false;
+    }
+    if (read == LineRead::tooLong) {
+        reportError("the line is longer than " + std::to_string(longestLine) + " bytes; the script ends here");
+        return false;
+    }
     if (!lineText_.empty() && lineText_.back() == '\r') lineText_.pop_back();
     ParsedScriptLine parsed = parseScriptLine(lineText_);
     if (parsed.kind == ParsedScriptLine::Kind::malformed) {

@@ -56,6 +56,9 @@ public:
     static constexpr std::size_t longestEchoedLine = 200;
     /// How much of a longer line an error echoes (bytes).
     static constexpr std::size_t echoedPrefix = 80;
+    /// The longest script line read (bytes): a longer one, such as an endless file without line
+    /// ends, is an error that ends the script.
+    static constexpr std::size_t longestLine = 16 * 1024 * 1024;
 
 private:
     /// An action repeated `repetitions` times, with `framesAfterEach` frames after each run.
@@ -65,6 +68,9 @@ private:
         long framesAfterEach = 0;
     };
 
+    /// What reading the next line found.
+    enum class LineRead { line, end, tooLong, readError };
+    LineRead readLine();
     bool startNextLine();
     void runNextRepetition();
     void carryOut(const ScriptLine& line);
@@ -91,6 +97,7 @@ private:
     long framesOwed_ = 0;
     long lineNumber_ = 0;
     std::string lineText_;
+    std::string readChunk_;
     int errors_ = 0;
 };
 

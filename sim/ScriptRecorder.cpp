@@ -1,6 +1,8 @@
 #include "sim/ScriptRecorder.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "sim/ScriptLine.h"
@@ -89,6 +91,10 @@ void ScriptRecorder::writeFramesOwed() {
     framesOwed_ = 0;
 }
 
-void ScriptRecorder::writeLine(const std::string& line) { output_ << line << '\n' << std::flush; }
+void ScriptRecorder::writeLine(const std::string& line) {
+    errno = 0;
+    output_ << line << '\n' << std::flush;
+    if (!output_ && !failure_) failure_ = errno != 0 ? std::strerror(errno) : "the output refused it";
+}
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/input/EventDispatcher.h"
@@ -53,6 +55,9 @@ public:
     void screen(int width, int height);
     /// Writes the frames run since the last line (the end of the recording).
     void finish();
+    /// Why the first line that could not be written was lost (a full disk); nothing while every
+    /// line was written.
+    const std::optional<std::string>& failure() const { return failure_; }
 
     /// The most frames one `frames` line holds: a second of game time at 30 frames a second.
     static constexpr long framesPerLineAtMost = 30;
@@ -63,6 +68,7 @@ private:
 
     std::ostream& output_;
     long framesOwed_ = 0;
+    std::optional<std::string> failure_;
 };
 
 /// The arguments of `kestrova-sim` that replay a run made with `setup`, as "--seed N --screen WxH

@@ -1,6 +1,8 @@
 #include "sim/SimulatorRun.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,7 @@ namespace sim {
 namespace {
 
 constexpr const char* temporaryFolderPattern = "kestrova-sim-XXXXXX";
+constexpr const char* probeFilePattern = ".kestrova-probe-XXXXXX";
 
 /// The run's writable folder: the one asked for, or a new temporary one removed at the end.
 class WritableFolder {
@@ -38,7 +41,7 @@ public:
         if (asked) {
             std::error_code error;
             std::filesystem::create_directories(*asked, error);
-            if (!std::filesystem::is_directory(*asked, error)) {
+            if (!std::filesystem::is_directory(*asked, error) || !canHoldSettings(*asked)) {
                 std::fprintf(stderr, "kestrova-sim: cannot use %s as the writable folder\n", asked->c_str());
                 return;
             }
@@ -102,6 +105,10 @@ public:
     int play(std::istream& script) {
         ScriptPlayer player(script, services());
         while (player.playUntilNextFrame()) runFrame();
+        if (std::optional<std::string> failure = trace_.failure()) {
+            std::fprintf(stderr, "kestrova-sim: the trace could not be written whole (%s)\n", failure->c_str());
+            return exitOutputLost;
+        }
         if (player.errorCount() > 0) return exitScriptErrors;
         engine::Director& director = engine::Director::instance();
         return director.hasEnded() ? director.exitStatus() : exitCompleted;
@@ -172,6 +179,21 @@ bool checkArguments(const RunOptions& options) {
 }
 
 }  // namespace
+
+bool canHoldSettings(const std::string& folder) {
+    const std::string storePath = (std::filesystem::path(folder) / engine::settingsFileName).string();
+    int store = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (store >= 0) {
+        ::close(store);
+        return true;
+    }
+    std::string probe = (std::filesystem::path(folder) / probeFilePattern).string();
+    int made = ::mkstemp(probe.data());
+    if (made < 0) return false;
+    ::close(made);
+    ::unlink(probe.c_str());
+    return true;
+}
 
 int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
                   const ApplicationMaker& makeApplication) {

@@ -1,6 +1,8 @@
 #include "sim/TraceWriter.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "bridge/Utf16Text.h"
@@ -32,9 +34,15 @@ TraceWriter::TraceWriter(std::FILE* output, std::function<double()> clockSeconds
 void TraceWriter::write(std::string_view event, json_t* members) {
     std::lock_guard lock(mutex_);
     std::string line = formatLine(clockSeconds_ ? clockSeconds_() : 0, event, members);
-    std::fputs(line.c_str(), output_);
-    std::fputc('\n', output_);
-    std::fflush(output_);
+    errno = 0;
+    bool written = std::fputs(line.c_str(), output_) >= 0 && std::fputc('\n', output_) != EOF &&
+                   std::fflush(output_) == 0;
+    if (!written && !failure_) failure_ = errno != 0 ? std::strerror(errno) : "the output refused it";
+}
+
+std::optional<std::string> TraceWriter::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 json_t* TraceWriter::text(std::string_view text) {

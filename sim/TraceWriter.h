@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ namespace sim {
 
 /// Writes the trace: one compact JSON object a line, `"t"` (seconds of game time, three decimals)
 /// and `"ev"` first, then the event's members in the order given; each line is flushed at once.
+/// A line that cannot be written (full disk) marks the trace failed; later lines are still tried.
 /// Safe to call from any thread.
 class TraceWriter {
 public:
@@ -20,6 +22,8 @@ public:
 
     /// Writes one event; takes over `members` (a JSON object, or null for none).
     void write(std::string_view event, json_t* members);
+    /// Why the first line that could not be written was lost; nothing while every line was written.
+    std::optional<std::string> failure() const;
 
     /// A JSON string of `text`; bytes that are not UTF-8 become U+FFFD, so any text can be traced.
     static json_t* text(std::string_view text);
@@ -29,7 +33,8 @@ public:
 private:
     std::FILE* output_;
     std::function<double()> clockSeconds_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace sim

@@ -4,13 +4,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/PngCheck.h"
+#include "engine/files/WholeFileWriter.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/ScreenCapture.h"
@@ -29,8 +31,6 @@ constexpr double degreesPerQuarterTurn = 90;
 /// How far from a whole pixel a corner or a size may be and still be drawn at it (pixels): SDL cuts
 /// the fraction off, so a hair below a whole pixel would move or shrink a picture by a pixel.
 constexpr float wholePixelTolerance = 0.001f;
-/// Ending of the file a PNG is written to before it replaces the named one.
-constexpr const char* partialFileEnding = ".partial";
 
 void collectVisible(const Node& node, std::vector<const Node*>& drawn) {
     if (!node.isVisible()) return;
@@ -65,6 +65,48 @@ double snappedTurn(double degrees) {
     double wholeQuarters = std::fmod(quarterTurns, 4);
     if (wholeQuarters < 0) wholeQuarters += 4;
     return wholeQuarters * degreesPerQuarterTurn;
+}
+
+
+/// An SDL stream that appends what is written to a string, so that a picture is encoded in memory
+/// and written to its file with every step checked.
+SDL_RWops* memoryOutput(std::string& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+/// The renderer's pixels now as the bytes of a PNG file; nothing when they cannot be read or encoded.
+std::optional<std::string> encodedPng(SDL_Renderer* renderer, int width, int height) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return std::nullopt;
+    std::string bytes;
+    SDL_RWops* output = memoryOutput(bytes);
+    bool encoded = output &&
+                   SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels, picture->pitch) ==
+                       0 &&
+                   IMG_SavePNG_RW(picture, output, 0) == 0;
+    if (output) SDL_RWclose(output);
+    SDL_FreeSurface(picture);
+    if (!encoded || bytes.empty()) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -198,22 +240,22 @@ void SceneRenderer::drawFade(float blackness) {
 bool SceneRenderer::savePng(const std::string& path) {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return false;
-    // Written beside the file first, so that a failed write never leaves half a picture under its name.
-    const std::string partialPath = path + partialFileEnding;
-    bool written = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, picture->pixels,
-                                        picture->pitch) == 0 &&
-                   IMG_SavePNG(picture, partialPath.c_str()) == 0;
-    SDL_FreeSurface(picture);
-    if (!written) {
+    std::optional<std::string> png = encodedPng(renderer_, width, height);
+    if (!png) {
         logWarning("picture cannot be written: %s (%s)", path.c_str(), SDL_GetError());
-        std::remove(partialPath.c_str());
         return false;
     }
-    if (std::rename(partialPath.c_str(), path.c_str()) != 0) {
-        logWarning("picture cannot be written: %s (%s)", path.c_str(), std::strerror(errno));
-        std::remove(partialPath.c_str());
+    const Size expected{static_cast<float>(width), static_cast<float>(height)};
+    // The file as it lies on disk must be the picture, read whole, before it is given its name.
+    WrittenFileCheck readsBackWhole = [expected](const std::string& writtenPath) -> std::optional<std::string> {
+        std::optional<std::string> written = FileUtils::readFile(writtenPath);
+        if (!written) return std::string("the written file cannot be read back");
+        std::optional<Size> size = checkedPngSize(*written);
+        if (!size || *size != expected) return std::string("the written file is not the whole picture");
+        return std::nullopt;
+    };
+    if (std::optional<std::string> problem = writeWholeFile(path, *png, ExistingTarget::replace, readsBackWhole)) {
+        logWarning("picture cannot be written: %s (%s)", path.c_str(), problem->c_str());
         return false;
     }
     return true;

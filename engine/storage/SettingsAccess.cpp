@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* storeFileName = "settings.sqlite";
-
 std::mutex holderMutex;
 std::unique_ptr<SettingsStore> openStore;
 
@@ -19,13 +17,13 @@ std::unique_ptr<SettingsStore> openStore;
 
 SettingsStore& settingsStore() {
     std::lock_guard lock(holderMutex);
-    if (!openStore) openStore = std::make_unique<SettingsStore>(fileUtils().writablePath() + storeFileName);
+    if (!openStore) openStore = std::make_unique<SettingsStore>(fileUtils().writablePath() + settingsFileName);
     return *openStore;
 }
 
 bool hasSavedSettings() {
     std::error_code error;
-    return std::filesystem::exists(fileUtils().writablePath() + storeFileName, error);
+    return std::filesystem::exists(fileUtils().writablePath() + settingsFileName, error);
 }
 
 void closeSettingsStore() {

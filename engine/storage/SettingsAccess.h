@@ -6,6 +6,9 @@
 
 namespace engine {
 
+/// The store's file name in the writable folder.
+inline constexpr const char* settingsFileName = "settings.sqlite";
+
 /// The process's settings store, opened on first use as "settings.sqlite" in the writable folder.
 /// Safe to call from any thread.
 SettingsStore& settingsStore();

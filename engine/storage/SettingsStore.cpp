@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -39,6 +41,9 @@ constexpr const char* quickCheckPassed = "ok";
 constexpr const char* expectedJournalMode = "wal";
 // Another process holding the file briefly (a second launch on the same folder) is waited for.
 constexpr int busyTimeoutMilliseconds = 2000;
+
+// A store without its file tries to open it again on a write at most this often.
+constexpr std::chrono::seconds reopenInterval{1};
 
 constexpr const char* damagedSuffix = ".damaged";
 constexpr int maxNumberedAsideNames = 1000;
@@ -267,6 +272,41 @@ OpenResult openStoreFile(const std::string& path) {
     return result;
 }
 
+// SQLite's URI names take '%', '?' and '#' as syntax: every byte but the plainest is escaped.
+std::string fileUri(const std::string& path, const char* parameters) {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char byte : path) {
+        if (std::isalnum(byte) || byte == '/' || byte == '.' || byte == '-' || byte == '_') {
+            uri.push_back(static_cast<char>(byte));
+            continue;
+        }
+        uri += {'%', hexDigits[byte >> 4], hexDigits[byte & 0xf]};
+    }
+    return uri + "?" + parameters;
+}
+
+// The values of a store file that cannot be written, read through a connection closed at once.
+// "mode=ro" also reads what the write-ahead log holds, but needs its index file; without one (a
+// read-only or full folder) "immutable=1" reads the main file alone.
+std::optional<Values> readStoreFile(const std::string& path, int& unreadableEntries) {
+    for (const char* parameters : {"mode=ro", "immutable=1"}) {
+        sqlite3* opened = nullptr;
+        int resultCode = sqlite3_open_v2(fileUri(path, parameters).c_str(), &opened,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Connection connection(opened);
+        if (resultCode != SQLITE_OK) continue;
+        sqlite3_busy_timeout(connection.get(), busyTimeoutMilliseconds);
+        if (checkIntegrity(connection.get())) continue;
+        Values values;
+        int unreadable = 0;
+        if (loadValues(connection.get(), values, unreadable) != SQLITE_OK) continue;
+        unreadableEntries = unreadable;
+        return values;
+    }
+    return std::nullopt;
+}
+
 // A path that cannot even be looked at counts as taken: renaming onto it could replace a file.
 bool pathTaken(const std::string& path) {
     std::error_code error;
@@ -317,6 +357,14 @@ OpenResult openOrSetAside(const std::string& path) {
     if (result.file) return result;
     const std::string reason = result.failure.reason;
     if (!result.failure.damaged) {
+        // The file may still be readable: what it holds is served, not forgotten.
+        if (std::optional<Values> values = readStoreFile(path, result.unreadableEntries)) {
+            result.values = std::move(*values);
+            logWarning("settings store: cannot write %s (%s); its %zu settings are read from it and new settings "
+                       "are kept in memory only",
+                       path.c_str(), reason.c_str(), result.values.size());
+            return result;
+        }
         logWarning("settings store: cannot open %s (%s); settings are kept in memory only", path.c_str(),
                    reason.c_str());
         return result;
@@ -371,12 +419,13 @@ struct SaveFailure {
 }  // namespace
 
 struct SettingsStore::Database {
-    explicit Database(std::string filePath) : path(std::move(filePath)) {}
+    Database(std::string filePath, Clock clockToUse) : path(std::move(filePath)), clock(std::move(clockToUse)) {}
 
     // Opens the file and hands back the values it holds.
     Values open() {
         OpenResult result = openOrSetAside(path);
         file = std::move(result.file);
+        if (!file) lastOpenAttempt = clock();
         if (result.unreadableEntries > 0)
             logWarning("settings store: %s has %d unreadable entries; they are ignored", path.c_str(),
                        result.unreadableEntries);
@@ -385,18 +434,25 @@ struct SettingsStore::Database {
 
     // Commits `key` together with every value an earlier failure left unsaved; on failure the key
     // joins them, so nothing is lost once writing works again. A value too big for SQLite would
-    // fail every later transaction, so it stays in memory only.
-    void save(const std::string& key, const StoredValue& value, const Values& values) {
-        if (!file) return;
-        if (fileWasRemoved()) reopen(values);
-        if (!file) return;
+    // fail every later transaction, so it stays in memory only. Without a file, the file is tried
+    // again (at most once a reopen interval); the values it holds for keys not written here since
+    // are handed back, to be served.
+    Values save(const std::string& key, const StoredValue& value, const Values& values) {
+        if (file && fileWasRemoved()) reopen(values);
+        Values fromFile;
+        if (!file) {
+            unsavedKeys.insert(key);
+            fromFile = tryReopening(values);
+            if (!file) return fromFile;
+        }
         std::optional<SaveFailure> failure = commitTransaction(key, value, values);
         if (!failure) {
             unsavedKeys.clear();
-            return;
+            return fromFile;
         }
         if (primaryCode(failure->resultCode) != SQLITE_TOOBIG) unsavedKeys.insert(key);
         logFailureOnce(*failure, key);
+        return fromFile;
     }
 
     bool fileWasRemoved() const {
@@ -410,7 +466,29 @@ struct SettingsStore::Database {
         logWarning("settings store: %s was removed while open; writing the settings to a new file", path.c_str());
         file.reset();
         file = openOrSetAside(path).file;
+        if (!file) lastOpenAttempt = clock();
         for (const auto& [key, value] : values) unsavedKeys.insert(key);
+    }
+
+    // A folder that was read-only, full or missing may be usable again. The file's values win for
+    // keys not written since it was lost; every value it lacks is written into it.
+    Values tryReopening(const Values& values) {
+        auto now = clock();
+        if (now - lastOpenAttempt < reopenInterval) return {};
+        lastOpenAttempt = now;
+        OpenResult result = openStoreFile(path);
+        if (!result.file) return {};
+        file = std::move(result.file);
+        Values fromFile;
+        for (auto& [key, stored] : result.values) {
+            if (!unsavedKeys.contains(key)) fromFile.insert_or_assign(key, std::move(stored));
+        }
+        for (const auto& [key, value] : values) {
+            if (!result.values.contains(key)) unsavedKeys.insert(key);
+        }
+        log("settings store: %s can be written again; saving the %zu settings kept in memory", path.c_str(),
+            unsavedKeys.size());
+        return fromFile;
     }
 
     std::optional<SaveFailure> commitTransaction(const std::string& key, const StoredValue& value,
@@ -450,14 +528,19 @@ struct SettingsStore::Database {
     }
 
     std::string path;
+    Clock clock;
     // Empty when the store lives in memory only.
     std::optional<StoreFile> file;
+    // When opening the file last failed.
+    std::chrono::steady_clock::time_point lastOpenAttempt;
     std::set<std::string> unsavedKeys;
     // Extended SQLite result codes already logged.
     std::set<int> loggedFailures;
 };
 
-SettingsStore::SettingsStore(const std::string& path) : path_(path), database_(std::make_unique<Database>(path)) {
+SettingsStore::SettingsStore(const std::string& path, Clock clock)
+    : path_(path),
+      database_(std::make_unique<Database>(path, clock ? std::move(clock) : Clock(std::chrono::steady_clock::now))) {
     std::lock_guard lock(mutex_);
     Values loaded = database_->open();
     std::lock_guard valuesLock(valuesMutex_);
@@ -515,9 +598,10 @@ void SettingsStore::write(const std::string& key, const StoredValue& value) {
     std::function<void(const std::string&, const StoredValue&)> observer;
     {
         std::lock_guard lock(mutex_);
-        database_->save(key, value, values_);
+        Values fromFile = database_->save(key, value, values_);
         {
             std::lock_guard valuesLock(valuesMutex_);
+            for (auto& [fileKey, stored] : fromFile) values_.insert_or_assign(fileKey, std::move(stored));
             values_.insert_or_assign(key, value);
         }
         observer = observer_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,16 +21,21 @@ using StoredValue = std::variant<bool, std::int32_t, std::string>;
 /// aside (logged) and a fresh store is started.
 ///
 /// When the file cannot be written (unwritable folder, full disk, file removed), the store logs it
-/// and keeps every value in memory for the life of the object; values that could not be saved are
-/// saved with the next write that succeeds. While open, this object is the file's only writer.
+/// and keeps new values in memory; a file that can still be read is read, so its values are served.
+/// Values that could not be saved are saved with the next write that succeeds; without a file, a
+/// write tries to open it again, at most once a second. While open, this object is the file's only
+/// writer.
 ///
 /// The write observer runs without the store's locks held, so it may read or write the store;
 /// calls from different writer threads may interleave.
 class SettingsStore {
 public:
+    /// The time source of the retries (the steady clock unless a test gives its own).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     /// Opens (or creates) the store file at `path`; never throws for a missing, damaged or unwritable file.
-    explicit SettingsStore(const std::string& path);
-    /// Closes the file; every value written is already in it.
+    explicit SettingsStore(const std::string& path, Clock clock = {});
+    /// Closes the file; every value that could be saved is already in it.
     ~SettingsStore();
     /// Not copyable: one object owns the file.
     SettingsStore(const SettingsStore&) = delete;

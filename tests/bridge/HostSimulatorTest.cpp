@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bridge/NDKHelper.h"
 #include "tests/bridge/BridgeTest.h"
+#include "tests/engine/FileSizeLimit.h"
+#include "tests/engine/PngBytes.h"
 
 namespace bridge::test {
 namespace {
@@ -175,17 +179,21 @@ TEST_F(HostSimulatorTest, InterstitialRequestsAreCountedAndOpenForAWhile) {
 }
 
 TEST_F(HostSimulatorTest, SavePhotoCopiesTheCaptureUnderANewNumberEachTime) {
-    std::ofstream(writable() / "GalleryImageName.png", std::ios::binary) << "first picture";
+    const std::string firstPicture = engine::test::PngBytes::picture(2, 1);
+    const std::string secondPicture = engine::test::PngBytes::picture(3, 1);
+    std::ofstream(writable() / "GalleryImageName.png", std::ios::binary) << firstPicture;
     send("savePhoto");
     std::filesystem::path first = host_->lastSavedPhotoPath();
-    std::ofstream(writable() / "GalleryImageName.png", std::ios::binary) << "second picture";
+    std::ofstream(writable() / "GalleryImageName.png", std::ios::binary) << secondPicture;
     send("savePhoto");
     std::filesystem::path second = host_->lastSavedPhotoPath();
 
     EXPECT_EQ(first, writable() / "gallery" / "photo_0001.png");
     EXPECT_EQ(second, writable() / "gallery" / "photo_0002.png");
-    EXPECT_EQ(engine::FileUtils::readFile(first), "first picture");
-    EXPECT_EQ(engine::FileUtils::readFile(second), "second picture");
+    EXPECT_EQ(engine::FileUtils::readFile(first), firstPicture);
+    EXPECT_EQ(engine::FileUtils::readFile(second), secondPicture);
+    EXPECT_EQ(host_->photoSaveAttempts(), 2);
+    EXPECT_EQ(host_->lastPhotoProblem(), "");
     // Without the writable folder, which differs from run to run.
     EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: saved gallery/photo_0002.png");
 }
@@ -193,7 +201,7 @@ TEST_F(HostSimulatorTest, SavePhotoCopiesTheCaptureUnderANewNumberEachTime) {
 TEST_F(HostSimulatorTest, SavePhotoKeepsPhotosOfAnEarlierRun) {
     std::filesystem::create_directories(writable() / "gallery");
     std::ofstream(writable() / "gallery" / "photo_0001.png") << "earlier run";
-    std::ofstream(writable() / "GalleryImageName.png") << "picture";
+    std::ofstream(writable() / "GalleryImageName.png") << engine::test::PngBytes::picture(1, 1);
     send("savePhoto");
     EXPECT_EQ(engine::FileUtils::readFile((writable() / "gallery" / "photo_0001.png").string()), "earlier run");
     EXPECT_EQ(host_->lastSavedPhotoPath(), (writable() / "gallery" / "photo_0002.png").string());
@@ -203,8 +211,110 @@ TEST_F(HostSimulatorTest, SavePhotoWithoutACaptureFileLogsAndCopiesNothing) {
     send("savePhoto");
     EXPECT_EQ(host_->lastSavedPhotoPath(), "");
     EXPECT_FALSE(std::filesystem::exists(writable() / "gallery"));
+    EXPECT_EQ(host_->lastPhotoProblem(), "no capture file GalleryImageName.png");
     EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: no capture file GalleryImageName.png");
 }
+
+// What stands in the gallery's way, and what the host must then have done.
+struct GalleryCase {
+    const char* name;
+    // Puts the capture and the obstacle in place in the writable folder.
+    void (*prepare)(const std::filesystem::path& writable, const std::string& picture);
+    // The photo that must hold the capture afterwards; "" when the save must fail.
+    const char* savedAs;
+    // A write limit (bytes) during the save, as a full disk; 0 for none.
+    rlim_t fileSizeLimit = 0;
+};
+
+void PrintTo(const GalleryCase& galleryCase, std::ostream* output) { *output << galleryCase.name; }
+
+class GalleryFaultTest : public HostSimulatorTest, public testing::WithParamInterface<GalleryCase> {};
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeCapture(const std::filesystem::path& writable, const std::string& picture) {
+    std::ofstream(writable / "GalleryImageName.png", std::ios::binary) << picture;
+}
+
+TEST_P(GalleryFaultTest, WhatTheHostReportsIsWhatLiesInTheGallery) {
+    const GalleryCase& galleryCase = GetParam();
+    const std::string picture = engine::test::PngBytes::picture(64, 64);
+    galleryCase.prepare(writable(), picture);
+    // A partial file an earlier run left is not kept.
+    std::vector<std::string> before = filesIn(writable() / "gallery");
+    std::erase_if(before, [](const std::string& name) { return name.ends_with(".partial"); });
+    {
+        std::optional<engine::test::FileSizeLimit> limit;
+        if (galleryCase.fileSizeLimit > 0) limit.emplace(galleryCase.fileSizeLimit);
+        send("savePhoto");
+    }
+    EXPECT_EQ(host_->photoSaveAttempts(), 1);
+    if (*galleryCase.savedAs) {
+        std::filesystem::path photo = writable() / "gallery" / galleryCase.savedAs;
+        EXPECT_EQ(host_->lastSavedPhotoPath(), photo.string());
+        EXPECT_EQ(host_->lastPhotoProblem(), "");
+        EXPECT_EQ(engine::FileUtils::readFile(photo.string()), picture);
+        before.push_back(galleryCase.savedAs);
+        std::sort(before.begin(), before.end());
+    } else {
+        EXPECT_EQ(host_->lastSavedPhotoPath(), "");
+        EXPECT_NE(host_->lastPhotoProblem(), "");
+        EXPECT_EQ(logLines_.back(), "host simulator: savePhoto: " + host_->lastPhotoProblem());
+    }
+    // No partial copy, no cut photo: the gallery holds what it held and, at most, the new photo.
+    EXPECT_EQ(filesIn(writable() / "gallery"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostSimulator, GalleryFaultTest,
+    testing::Values(
+        GalleryCase{"danglingLinkAtTheFirstName",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::filesystem::create_directories(writable / "gallery");
+                        std::filesystem::create_symlink(writable / "nowhere.png", writable / "gallery/photo_0001.png");
+                    },
+                    "photo_0002.png"},
+        GalleryCase{"folderAtTheFirstName",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::filesystem::create_directories(writable / "gallery/photo_0001.png");
+                    },
+                    "photo_0002.png"},
+        GalleryCase{"staleLinkAtThePartialName",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::filesystem::create_directories(writable / "gallery");
+                        std::filesystem::create_symlink("/dev/full", writable / "gallery/photo_0001.png.partial");
+                    },
+                    "photo_0001.png"},
+        GalleryCase{"cutCapture",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture.substr(0, picture.size() / 2));
+                    },
+                    ""},
+        GalleryCase{"emptyCapture",
+                    [](const std::filesystem::path& writable, const std::string&) { writeCapture(writable, ""); },
+                    ""},
+        GalleryCase{"fileInTheGallerysPlace",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::ofstream(writable / "gallery") << "a file";
+                    },
+                    ""},
+        GalleryCase{"fullDisk",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::filesystem::create_directories(writable / "gallery");
+                    },
+                    "", 40}),
+    [](const testing::TestParamInfo<GalleryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HostSimulatorTest, UnknownOrUnreadableMessagesAreLoggedAndIgnored) {
     send("somethingElse");

@@ -90,6 +90,10 @@ TEST(DesktopOptions, UnusableArgumentsAreRefusedWithTheReason) {
         {{"--seed", "-1"}, "unusable value for --seed: -1"},
         {{"--seed", "4294967296"}, "unusable value for --seed: 4294967296"},
         {{"--record", "r.script", "--script", "s.script"}, "--record cannot be used with --script"},
+        // An option's missing value is not taken from the next option.
+        {{"--writable", "--seed"}, "--writable needs a value"},
+        {{"--trace", "--record"}, "--trace needs a value"},
+        {{"--script", "--window"}, "--script needs a value"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.front());

@@ -121,6 +121,30 @@ TEST(HostCards, ASavedPhotoIsNoticedForAFewSeconds) {
     EXPECT_EQ(cards.photoNotice(), "/w/gallery/photo_0002.png");
 }
 
+TEST(HostCards, APhotoThatWasNotSavedIsNoticedWithTheReasonAndNotAsSaved) {
+    HostCards cards;
+    HostView view;
+    view.lastSavedPhotoPath = "/w/gallery/photo_0001.png";
+    view.photoSaveAttempts = 1;
+    cards.update(view, 10);
+    view.photoSaveAttempts = 2;
+    view.lastPhotoProblem = "gallery/photo_0002.png not copied: writing: No space left on device";
+    cards.update(view, 11);
+    EXPECT_FALSE(cards.photoNotice());
+    EXPECT_EQ(cards.photoProblemNotice(), view.lastPhotoProblem);
+    cards.update(view, 11 + HostCards::photoNoticeSeconds);
+    EXPECT_FALSE(cards.photoProblemNotice());
+}
+
+TEST(HostCards, TheFirstWriteProblemStaysShown) {
+    HostCards cards;
+    EXPECT_EQ(cards.writeProblem(), "");
+    cards.reportWriteProblem("The trace is not being saved: No space left on device");
+    cards.reportWriteProblem("The recording is not being saved: No space left on device");
+    cards.update(HostView{}, 1000);
+    EXPECT_EQ(cards.writeProblem(), "The trace is not being saved: No space left on device");
+}
+
 TEST(HostCards, TheBannerIsAStripAcrossTheTopOfTheReportedHeight) {
     struct Case {
         bool shown;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/storage/SettingsAccess.h"
+#include "tests/engine/FileSizeLimit.h"
 #include "tests/engine/TemporaryFolder.h"
 
 namespace engine {
@@ -345,34 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     [](const ::testing::TestParamInfo<UnreachableCase>& info) { return info.param.name; });
 
-// Makes every write of this process past `bytes` into a file fail, as a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &savedLimit_);
-        savedHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = savedLimit_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &savedLimit_);
-        signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit savedLimit_{};
-    sighandler_t savedHandler_ = SIG_DFL;
-};
-
 TEST_F(SettingsStoreTest, WritesThatCannotBeSavedAreKeptLoggedOnceAndSavedByTheNextWrite) {
     {
         SettingsStore store(storePath());
         store.setInt("before", 1);
         {
-            FileSizeLimit limit(std::filesystem::file_size(storePath() + "-wal"));
+            test::FileSizeLimit limit(std::filesystem::file_size(storePath() + "-wal"));
             store.setInt("during", 2);
             store.setString("during", "kept");
             store.setBool("duringFlag", true);
@@ -406,6 +390,109 @@ TEST_F(SettingsStoreTest, FileRemovedWhileOpenIsWrittenAgainWithEveryValue) {
     EXPECT_EQ(reopened.getInt("level"), 2);
     EXPECT_EQ(reopened.getString("name"), "Mia");
     EXPECT_TRUE(reopened.getBool("touchState"));
+}
+
+// A clock the test moves by hand, for the store's retries.
+struct ManualClock {
+    std::chrono::steady_clock::time_point now{};
+    SettingsStore::Clock function() {
+        return [this] { return now; };
+    }
+};
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeWrittenServesWhatItsFileHolds) {
+    {
+        SettingsStore store(storePath());
+        store.setBool("video10Viewed", true);
+        store.setString("rulesText", "kept");
+    }
+    {
+        // Opening needs room for the index of the write-ahead log: none is left.
+        test::FileSizeLimit limit(0);
+        SettingsStore store(storePath());
+        EXPECT_TRUE(store.getBool("video10Viewed"));
+        EXPECT_EQ(store.getString("rulesText"), "kept");
+        store.setInt("level", 3);
+        store.setInt("level", 4);
+        EXPECT_EQ(store.getInt("level"), 4);
+        EXPECT_EQ(logLines.size(), 1u) << logLines.back();
+    }
+    SettingsStore reopened(storePath());
+    EXPECT_TRUE(reopened.getBool("video10Viewed"));
+    EXPECT_EQ(reopened.getString("rulesText"), "kept");
+}
+
+// A folder made read-only in a mount namespace of a child process of its own: root passes any
+// permission bits, not a read-only mount.
+TEST_F(SettingsStoreTest, AStoreInAReadOnlyFolderServesWhatItsFileHolds) {
+    {
+        SettingsStore store(storePath());
+        store.setBool("video10Viewed", true);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string folderPath = folder.path().string();
+        bool readOnly = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                        mount(folderPath.c_str(), folderPath.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                        mount(nullptr, folderPath.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        if (!readOnly) _exit(77);
+        SettingsStore store(storePath());
+        store.setInt("level", 2);
+        bool served = store.getBool("video10Viewed") && store.getInt("level") == 2;
+        _exit(served ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount can be made here (needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    SettingsStore reopened(storePath());
+    EXPECT_TRUE(reopened.getBool("video10Viewed"));
+}
+
+TEST_F(SettingsStoreTest, AFolderThatVanishesAndComesBackGetsEverySettingAgainAtMostOnceASecond) {
+    const std::string inner = folder.file("inner");
+    const std::string path = inner + "/settings.sqlite";
+    std::filesystem::create_directory(inner);
+    ManualClock clock;
+    {
+        SettingsStore store(path, clock.function());
+        store.setBool("video10Viewed", true);
+        std::filesystem::remove_all(inner);
+        store.setInt("level", 1);
+        std::filesystem::create_directory(inner);
+        clock.now += std::chrono::milliseconds(999);
+        store.setInt("level", 2);
+        EXPECT_FALSE(exists(path)) << "tried again within a second";
+        clock.now += std::chrono::milliseconds(1);
+        store.setInt("level", 3);
+        EXPECT_TRUE(exists(path));
+        store.setString("after", "saved");
+    }
+    SettingsStore reopened(path);
+    EXPECT_TRUE(reopened.getBool("video10Viewed"));
+    EXPECT_EQ(reopened.getInt("level"), 3);
+    EXPECT_EQ(reopened.getString("after"), "saved");
+}
+
+TEST_F(SettingsStoreTest, AFileFoundAgainKeepsItsValuesForKeysNotWrittenMeanwhile) {
+    const std::string inner = folder.file("inner");
+    const std::string path = inner + "/settings.sqlite";
+    ManualClock clock;
+    SettingsStore store(path, clock.function());
+    store.setInt("level", 1);
+    {
+        std::filesystem::create_directory(inner);
+        SettingsStore other(path);
+        other.setBool("video10Viewed", true);
+        other.setInt("level", 9);
+    }
+    clock.now += std::chrono::seconds(1);
+    store.setString("name", "Mia");
+    EXPECT_TRUE(store.getBool("video10Viewed"));
+    EXPECT_EQ(store.getInt("level"), 1);
+    EXPECT_EQ(store.getString("name"), "Mia");
 }
 
 TEST(SettingsAccess, SavedSettingsAreAStoreThatAnEarlierRunLeftInTheWritableFolder) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "frame/ActivityTable.h"
 #include "screens/SceneMaker.h"
 #include "tests/app/GameTest.h"
+#include "tests/engine/FileSizeLimit.h"
 #include "tests/render/RenderFixture.h"
 
 namespace game::test {
@@ -178,13 +180,15 @@ struct CaptureCase {
     const char* name;
     bool fails;
     float lockSeconds;
+    // A write limit (bytes) while the frame is captured, as a full disk; 0 blocks the file instead.
+    rlim_t fileSizeLimit = 0;
 };
 
 class CaptureOutcomeTest : public PhotoCaptureTest, public testing::WithParamInterface<CaptureCase> {};
 
 TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThemBackAndOpensTheLockLater) {
     const CaptureCase& outcome = GetParam();
-    if (outcome.fails) blockCaptureFile();
+    if (outcome.fails && outcome.fileSizeLimit == 0) blockCaptureFile();
     auto* scene = enterScene<StayingScene>();
     ASSERT_LT(scene->scaleY(), 1.0f);
     sounds_.clear();
@@ -202,7 +206,11 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
     EXPECT_FALSE(scene->soundMenu->isVisible());
     EXPECT_FALSE(scene->soundMenu->isEnabled());
 
-    runFramesDrawing(1);  // the frame is drawn and captured
+    {
+        std::optional<engine::test::FileSizeLimit> limit;
+        if (outcome.fileSizeLimit > 0) limit.emplace(outcome.fileSizeLimit);
+        runFramesDrawing(1);  // the frame is drawn and captured
+    }
     director().handleTouch(engine::TouchPhase::ended, 1, centreOf(scene->captureButton));
     EXPECT_LT(scene->scaleY(), 1.0f);
     EXPECT_EQ(scene->photosTaken, 1);
@@ -228,7 +236,8 @@ TEST_P(CaptureOutcomeTest, CaptureHidesTheButtonsThenShowsThePictureOrBringsThem
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CaptureOutcomeTest,
-                         testing::Values(CaptureCase{"succeeds", false, 3.5f}, CaptureCase{"fails", true, 0.2f}),
+                         testing::Values(CaptureCase{"succeeds", false, 3.5f}, CaptureCase{"fails", true, 0.2f},
+                                         CaptureCase{"failsOnAFullDisk", true, 0.2f, 4096}),
                          [](const testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhotoCaptureTest, AFailedCaptureLeavesANodeHiddenBeforeItHidden) {

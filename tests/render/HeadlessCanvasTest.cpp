@@ -2,9 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "RenderFixture.h"
+#include "engine/files/FileUtils.h"
+#include "engine/files/PngCheck.h"
+#include "tests/engine/FileSizeLimit.h"
 
 namespace engine::test {
 namespace {
@@ -143,6 +148,58 @@ TEST_F(HeadlessCanvasTest, SavePngWritesTheLastDrawnPicture) {
     EXPECT_TRUE(isNear(pixelOf(picture.get(), 480, 320), red));
     EXPECT_FALSE(canvas.savePng(folder.file("missing/screenshot.png")));
 }
+
+// What stands in a picture's way, and whether it must then be written.
+struct PictureFault {
+    const char* name;
+    // Puts the obstacle in place for the picture at `path`.
+    void (*prepare)(const std::string& path);
+    bool written;
+    // A write limit (bytes) while the picture is written, as a full disk; 0 for none.
+    rlim_t fileSizeLimit = 0;
+};
+
+void PrintTo(const PictureFault& fault, std::ostream* output) { *output << fault.name; }
+
+class PictureFaultTest : public HeadlessCanvasTest, public testing::WithParamInterface<PictureFault> {};
+
+// Reported written exactly when the file holds the whole picture; otherwise the earlier picture
+// stays and no partial file is left.
+TEST_P(PictureFaultTest, APictureIsReportedWrittenExactlyWhenItLiesWholeOnDisk) {
+    const PictureFault& fault = GetParam();
+    const std::string path = folder.file("GalleryImageName.png");
+    const std::string earlier = "an earlier picture";
+    std::ofstream(path, std::ios::binary) << earlier;
+    fault.prepare(path);
+    canvas.draw();
+    bool written = false;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fault.fileSizeLimit > 0) limit.emplace(fault.fileSizeLimit);
+        written = canvas.savePng(path);
+    }
+    EXPECT_EQ(written, fault.written);
+    std::optional<std::string> bytes = FileUtils::readFile(path);
+    ASSERT_TRUE(bytes);
+    if (fault.written) {
+        EXPECT_EQ(checkedPngSize(*bytes), (Size{960, 640}));
+    } else {
+        EXPECT_EQ(*bytes, earlier);
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".partial")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadlessCanvas, PictureFaultTest,
+    testing::Values(PictureFault{"nothingInTheWay", [](const std::string&) {}, true},
+                    PictureFault{"staleLinkToAFullDeviceAtThePartialName",
+                                 [](const std::string& path) {
+                                     std::filesystem::create_symlink("/dev/full", path + ".partial");
+                                 },
+                                 true},
+                    PictureFault{"fullDiskBeforeTheFirstByte", [](const std::string&) {}, false, 1},
+                    PictureFault{"fullDiskInThePicture", [](const std::string&) {}, false, 2000}),
+    [](const testing::TestParamInfo<PictureFault>& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessCanvasTest, CanvasThatCannotBeMadeFailsItsCaptures) {
     HeadlessCanvas empty(0, 640);

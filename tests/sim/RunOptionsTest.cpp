@@ -72,6 +72,11 @@ TEST(RunOptions, UnusableArgumentsAreRefusedWithTheReason) {
         {"--screen", "x"},
         {"--start", ""},
         {"--writable", ""},
+        // An option's missing value is not taken from the next option.
+        {"--writable", "--seed"},
+        {"--script", "--host"},
+        {"--start", "--screen"},
+        {"--assets", "--writable"},
     };
     for (const Arguments& arguments : unusable) {
         SCOPED_TRACE(testing::PrintToString(arguments));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {"frames 30", "frames 30", "frames 5", "key back"}}),
     [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.name); });
+
+TEST(ScriptRecorder, ALineThatCannotBeWrittenIsReportedWithTheReason) {
+    std::ostringstream good;
+    EXPECT_FALSE(ScriptRecorder(good, {}).failure());
+    std::ofstream full("/dev/full");
+    ScriptRecorder recorder(full, {});
+    recorder.touch(TouchPhase::began, 1, {1, 2});
+    EXPECT_EQ(recorder.failure(), std::optional<std::string>("No space left on device"));
+}
 
 TEST(ScriptRecorder, LinesReadBackAsTheSameTouch) {
     // Window pixels turned into design points are rarely round numbers.

@@ -145,6 +145,36 @@ TEST_F(SimulatorTest, AVeryLongBadLineIsEchoedAsAShortPrefixWithItsLength) {
     EXPECT_THAT(eventsNamed(result, "running"), ElementsAre(R"({"t":0.000,"ev":"running","class":"TestScreen"})"));
 }
 
+// A script that never ends its line, or whose reading fails, is not a script that has played.
+TEST_F(SimulatorTest, AnEndlessLineOrAReadErrorEndsTheScriptWithAnError) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "longer than 16777216 bytes"},
+        // Reading a process's memory from address 0 fails with an input/output error.
+        {"/proc/self/mem", "cannot be read further"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.script);
+        Run result = run("", {"--script", test.script, "--start", "TestScreen", "--host", "none"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(eventsNamed(result, "error").size(), 1u) << result.trace.substr(0, 400);
+        EXPECT_NE(result.errors.find(std::string("script line 1: ")), std::string::npos) << result.errors.substr(0, 400);
+        EXPECT_NE(result.errors.find(test.reason), std::string::npos) << result.errors.substr(0, 400);
+    }
+}
+
+TEST_F(SimulatorTest, LinesReadInChunksKeepEveryByteAndTheLastLineWithoutItsEnd) {
+    const std::string longName(200'000, 'n');
+    Run result = run("get " + longName + "\nget last", {"--start", "TestScreen", "--host", "none"});
+    EXPECT_EQ(result.status, 0) << result.errors.substr(0, 400);
+    EXPECT_THAT(eventsNamed(result, "value"),
+                ElementsAre(R"({"t":0.000,"ev":"value","key":")" + longName + R"(","value":null})",
+                            R"({"t":0.000,"ev":"value","key":"last","value":null})"));
+}
+
 TEST_F(SimulatorTest, UnusableArgumentsEndTheRunWithStatusTwo) {
     std::ofstream(file("plain-file")) << "not a folder";
     const std::vector<std::vector<std::string>> unusable = {
@@ -157,6 +187,9 @@ TEST_F(SimulatorTest, UnusableArgumentsEndTheRunWithStatusTwo) {
         {"--screen", "0x640"},
         {"--host", "phone"},
         {"--seed"},
+        {"--writable", "--seed"},
+        // A folder that holds nothing: no store can live there.
+        {"--writable", "/proc/self"},
     };
     for (const std::vector<std::string>& arguments : unusable) {
         SCOPED_TRACE(testing::PrintToString(arguments));

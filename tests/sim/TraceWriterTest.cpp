@@ -3,9 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
+
+TEST(TraceWriter, ALineThatCannotBeWrittenMarksTheTraceFailedWithTheReason) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    sim::TraceWriter trace(full, [] { return 0.0; });
+    EXPECT_FALSE(trace.failure());
+    trace.write("scene", nullptr);
+    trace.write("running", nullptr);
+    EXPECT_EQ(trace.failure(), std::optional<std::string>("No space left on device"));
+    std::fclose(full);
+}
 
 TEST(TraceWriter, PutsTimeAndEventFirstThenTheMembersInOrder) {
     json_t* members = json_pack("{s:s,s:b,s:i}", "zeta", "z", "alpha", 1, "middle", 3);

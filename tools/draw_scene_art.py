@@ -780,8 +780,9 @@ def draw_dress_up():
     with open(os.path.join(ART, "scenes", "treatment", "girl_head.svg")) as treatment:
         head = treatment.read()
     face = head[head.index("</title>") + len("</title>"):head.index("</svg>")]
+    face = face[face.index("/>") + 2:]  # her own neck below, shorter, so that it ends inside the picture
     write("dressUp/girl_head.png", "Her face with a fringe", f"""
-<rect class="skin line" x="42.4" y="80" width="19.2" height="38"/>
+<rect class="skin line" x="42.4" y="80" width="19.2" height="34"/>
 {group(face, 0, 0, 0.8)}
 """, rows)
     write("dressUp/girl_hair.png", "Her hair behind her head, in two buns", buns(24, 126, 92, 22, 6) + """

@@ -448,13 +448,11 @@ def draw_salon():
 # held by their tip at the bottom, and five item families of twelve colours.
 
 def lips(colour_attribute, width, height, outline="thin"):
-    """Closed lips filling a box: a bowed upper lip over a round lower one."""
+    """Her open smile filling a box, as every face of hers smiles, in the lips' colour."""
     w, h = width, height
-    middle = h * 0.48
     return f"""
-<path class="{outline}" {colour_attribute} d="M{w * 0.04:.1f},{middle:.1f} Q{w * 0.22:.1f},{h * 0.06:.1f} {w * 0.4:.1f},{h * 0.12:.1f} Q{w * 0.5:.1f},{h * 0.24:.1f} {w * 0.6:.1f},{h * 0.12:.1f} Q{w * 0.78:.1f},{h * 0.06:.1f} {w * 0.96:.1f},{middle:.1f} Q{w * 0.72:.1f},{h * 0.98:.1f} {w * 0.5:.1f},{h * 0.94:.1f} Q{w * 0.28:.1f},{h * 0.98:.1f} {w * 0.04:.1f},{middle:.1f} Z"/>
-<path class="thin stroke-only" d="M{w * 0.08:.1f},{middle:.1f} Q{w * 0.5:.1f},{h * 0.62:.1f} {w * 0.92:.1f},{middle:.1f}"/>
-<ellipse class="shine" cx="{w * 0.42:.1f}" cy="{h * 0.72:.1f}" rx="{w * 0.1:.1f}" ry="{h * 0.08:.1f}"/>
+<path class="{outline}" {colour_attribute} d="M{w * 0.1:.1f},{h * 0.18:.1f} Q{w * 0.5:.1f},{h * 0.32:.1f} {w * 0.9:.1f},{h * 0.18:.1f} Q{w * 0.82:.1f},{h * 0.9:.1f} {w * 0.5:.1f},{h * 0.9:.1f} Q{w * 0.18:.1f},{h * 0.9:.1f} {w * 0.1:.1f},{h * 0.18:.1f} Z"/>
+<ellipse class="shine" cx="{w * 0.4:.1f}" cy="{h * 0.62:.1f}" rx="{w * 0.1:.1f}" ry="{h * 0.08:.1f}"/>
 """
 
 
@@ -498,7 +496,7 @@ def compact(colour, powder_pattern):
 def earring(colour, shape, width=26, height=42):
     """One earring hanging from its hook; the shape changes with the item, the colour with it."""
     cx = width / 2
-    hook = f'<path class="thin stroke-only" d="M{cx},{0} Q{cx + 5},{2} {cx},{8}"/><circle class="gold thin" cx="{cx}" cy="10" r="3"/>'
+    hook = f'<path class="thin stroke-only" d="M{cx},{1.5} Q{cx + 5},{3} {cx},{8}"/><circle class="gold thin" cx="{cx}" cy="10" r="3"/>'
     c = fill(colour)
     if shape == 0:  # a drop
         jewel = f'<path class="thin" {c} d="M{cx},13 Q{cx + 10},28 {cx + 9},32 Q{cx + 6},40 {cx},40 Q{cx - 6},40 {cx - 9},32 Q{cx - 10},28 {cx},13 Z"/>'
@@ -522,13 +520,13 @@ def iris(cx, cy, radius, colour):
 
 
 def closed_eyes(lid_class, lid_style=""):
-    """Both eyes shut (130 x 40): lids over the eyes and a lashed line."""
+    """Both eyes shut (130 x 40): lids over her round eyes and a lashed line."""
     shapes = []
     for cx in (32.5, 97.5):
-        shapes.append(f'<path class="thin {lid_class}" {lid_style} d="M{cx - 27},{21} Q{cx},{-2} {cx + 27},{21} Q{cx},{30} {cx - 27},{21} Z"/>')
-        shapes.append(f'<path class="line stroke-only" d="M{cx - 25},{22} Q{cx},{32} {cx + 25},{22}"/>')
+        shapes.append(f'<ellipse class="{lid_class}" {lid_style} cx="{cx}" cy="20" rx="18" ry="19"/>')
+        shapes.append(f'<path class="line stroke-only" d="M{cx - 15},{21} Q{cx},{31} {cx + 15},{21}"/>')
         side = -1 if cx < 60 else 1
-        shapes.append(f'<path class="thin stroke-only" d="M{cx + side * 22},{25} L{cx + side * 28},{30} M{cx + side * 15},{28} L{cx + side * 18},{34}"/>')
+        shapes.append(f'<path class="thin stroke-only" d="M{cx + side * 13},{25} L{cx + side * 19},{29} M{cx + side * 7},{28} L{cx + side * 9},{33}"/>')
     return "\n".join(shapes)
 
 
@@ -543,9 +541,6 @@ def eye_shade(colour):
 
 def draw_make_up():
     rows = manifest_rows("makeUp.json")
-    # The face is centred at (440, 380) of the screen; its neck lies in the gap between the face and
-    # the body, so the background draws it.
-    neck = '<rect class="skin line" x="418" y="380" width="44" height="62"/>\n<rect class="shade" x="419.5" y="395" width="41" height="12"/>'
     stripes = "\n".join(f'<rect class="white" style="fill-opacity:0.45" x="{x}" y="0" width="36" height="520"/>' for x in range(20, 960, 96))
     bulbs = "\n".join(f'<circle class="yellow line" cx="{x}" cy="{y}" r="10"/><circle class="shine" cx="{x - 3}" cy="{y - 3}" r="3"/>'
                       for x, y in [(640, 130), (690, 130), (740, 130), (790, 130), (840, 130), (890, 130), (640, 300), (890, 300)])
@@ -562,10 +557,8 @@ def draw_make_up():
 <rect class="teal line" x="744" y="450" width="34" height="52" rx="9"/><rect class="white line" x="752" y="436" width="18" height="16" rx="3"/>
 <ellipse class="pink line" cx="818" cy="492" rx="26" ry="11"/><ellipse class="rose" cx="818" cy="489" rx="17" ry="5"/>
 <rect class="gold line" x="858" y="440" width="14" height="62" rx="4"/><path class="red line" d="M859,440 L859,424 Q860,418 871,416 L871,440 Z"/>
-{neck}
 """, rows)
     write("makeUp/body.png", "Her shoulders in a pink T-shirt with a star", """
-<rect class="skin line" x="83" y="-4" width="44" height="24"/>
 <path class="pink line" d="M14,50 Q24,10 72,4 Q105,24 138,4 Q186,10 196,50 L204,140 L6,140 Z"/>
 <path class="white line" d="M72,4 Q105,30 138,4 Q105,16 72,4 Z"/>
 <path class="shade" d="M190,60 L204,140 L160,140 Q184,100 176,40 Q188,48 190,60 Z"/>
@@ -581,26 +574,26 @@ def draw_make_up():
 <path class="stroke-only" style="stroke:#4b2e43;stroke-width:11;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
 <path class="stroke-only" style="stroke:#ff78b0;stroke-width:6;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
 """, rows)
-    write("makeUp/face.png", "Her face with eyebrows", """
-<rect class="skin line" x="93" y="230" width="44" height="44"/>
-<ellipse class="skin line" cx="115" cy="134" rx="111" ry="131"/>
-<path class="shade" d="M170,250 A111,131 0 0 0 224,152 A118,139 0 0 1 170,250 Z"/>
-<path class="hair stroke-only" style="stroke:#8a4a2b;stroke-width:5;fill:none;stroke-linecap:round" d="M64,62 Q82,52 100,60 M130,60 Q148,52 166,62"/>
+    # Her round face of every scene, larger; the neck reaches down under the T-shirt.
+    write("makeUp/face.png", "Her round face and her neck", """
+<rect class="skin" x="93" y="200" width="44" height="86"/>
+<path class="line stroke-only" d="M93,200 L93,286 M137,200 L137,286"/>
+<circle class="skin line" cx="115" cy="135" r="108"/>
+<path class="shade" d="M136.6,239.7 A108,108 0 0 0 219.7,156.6 A118.8,118.8 0 0 1 136.6,239.7 Z"/>
 """, rows)
     write("makeUp/ears.png", "Her ears", """
-<ellipse class="skin line" cx="24" cy="30" rx="21" ry="27"/>
-<path class="skin-shade" d="M20,16 Q32,20 30,34 Q26,44 20,40 Q26,30 20,16 Z"/>
-<ellipse class="skin line" cx="266" cy="30" rx="21" ry="27"/>
-<path class="skin-shade" d="M270,16 Q258,20 260,34 Q264,44 270,40 Q264,30 270,16 Z"/>
+<ellipse class="skin line" cx="33" cy="30" rx="20" ry="26"/>
+<path class="skin-shade" d="M29,16 Q40,20 38,34 Q35,44 29,40 Q35,30 29,16 Z"/>
+<ellipse class="skin line" cx="257" cy="30" rx="20" ry="26"/>
+<path class="skin-shade" d="M261,16 Q250,20 252,34 Q255,44 261,40 Q255,30 261,16 Z"/>
 """, rows)
-    write("makeUp/eyes_white.png", "The whites of her eyes with lashes", "\n".join(
-        f'<ellipse class="eye-white line" cx="{cx}" cy="21" rx="26" ry="17"/>'
-        f'<path class="line stroke-only" d="M{cx - 26},{17} Q{cx},{-1} {cx + 26},{17}"/>'
-        f'<path class="thin stroke-only" d="M{cx + side * 22},{9} L{cx + side * 29},{3} M{cx + side * 26},{15} L{cx + side * 32},{11}"/>'
+    write("makeUp/eyes_white.png", "Her big round eyes with lashes", "\n".join(
+        f'<ellipse class="eye" cx="{cx}" cy="20" rx="16" ry="18"/>'
+        f'<path class="thin stroke-only" d="M{cx + side * 12},{8} L{cx + side * 20},{3} M{cx + side * 15},{14} L{cx + side * 23},{11}"/>'
         for cx, side in ((32.5, -1), (97.5, 1))), rows)
     write("makeUp/lens_default.png", "Her own blue eyes", iris(17.5, 15, 13, [79, 155, 217]) + iris(82.5, 15, 13, [79, 155, 217]), rows)
     write("makeUp/eyes_closed.png", "Her eyes closed", closed_eyes("skin"), rows)
-    write("makeUp/nose.png", "Her little nose", '<path class="skin-shade" d="M11,4 Q14,16 18,22 Q14,28 6,24" style="stroke:#e8a080;stroke-width:2.5;fill:none;stroke-linecap:round"/>', rows)
+    write("makeUp/nose.png", "Her little nose", '<path d="M8,18 Q11,21 14,18" style="stroke:#e8a080;stroke-width:2.5;fill:none;stroke-linecap:round"/>', rows)
     write("makeUp/lips_natural.png", "Her lips, soft pink", lips(fill([236, 150, 150]), 70, 26), rows)
     write("makeUp/blush_brush.png", "A blush brush", """
 <rect class="wood-dark line" x="24" y="4" width="12" height="70" rx="6"/>

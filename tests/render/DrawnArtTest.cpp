@@ -204,6 +204,9 @@ const HeroineLayout heroineLayouts[] = {
     {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}},
     {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}},
     {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}},
+    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop"}, {480, 300}},
+    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles"}, {480, 300}},
+    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}},
 };
 
 class HeroineIsOnePiece : public DrawnArtTest, public testing::WithParamInterface<HeroineLayout> {};

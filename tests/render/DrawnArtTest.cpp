@@ -16,6 +16,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/layout/TimelineData.h"
+#include "engine/nodes/ParticleFile.h"
 #include "engine/render/SceneRenderer.h"
 #include "tools/PlaceholderPictures.h"
 
@@ -84,10 +85,16 @@ CoverageMask coverageOf(Canvas& canvas, Node& backdrop) {
     backdrop.setVisible(false);
     CoverageMask mask{overBlack->w, overBlack->h, {}};
     mask.covered.resize(static_cast<std::size_t>(mask.width * mask.height));
+    // Both copies are in the canvas's ARGB8888 format: read the channels straight from the rows.
     for (int y = 0; y < mask.height; ++y) {
+        const auto* darkRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overBlack->pixels) + y * overBlack->pitch);
+        const auto* lightRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overWhite->pixels) + y * overWhite->pitch);
         for (int x = 0; x < mask.width; ++x) {
-            Pixel dark = pixelOf(overBlack.get(), x, y), light = pixelOf(overWhite.get(), x, y);
-            int difference = std::max({light.red - dark.red, light.green - dark.green, light.blue - dark.blue});
+            int difference = 0;
+            for (int shift : {0, 8, 16}) {
+                difference = std::max(difference, static_cast<int>((lightRow[x] >> shift) & 0xff) -
+                                                      static_cast<int>((darkRow[x] >> shift) & 0xff));
+            }
             mask.covered[static_cast<std::size_t>(y * mask.width + x)] = difference < 255 - opaqueAlpha;
         }
     }
@@ -238,6 +245,73 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(HerLayouts, HeroineIsOnePiece, testing::ValuesIn(heroineLayouts));
 
+/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null.
+Node* nodeAt(Node* root, const std::string& path) {
+    Node* node = root;
+    for (std::size_t start = 0; node && start <= path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        node = node->childByName(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return node;
+}
+
+/// The dress-up's pieces below "girl" that an item dresses, with the item's picture file.
+using Look = std::vector<std::pair<std::string, std::string>>;
+
+/// Outfit n on her: its top, skirt, tights and shoes, as the dress-up puts them on.
+Look outfit(int n) {
+    const std::string folder = "dressUp/item_0/" + std::to_string(n);
+    Look look{{"mainBone/bodyBone/dressBone/upperDress", folder + "/0.png"},
+              {"mainBone/centerBone/lowerDress", folder + "/1.png"}};
+    for (const char* side : {"left", "right"}) {
+        const std::string leg = std::string("mainBone/centerBone/") + side + "LegBone0";
+        look.push_back({leg + "/Sprite_21", folder + "/2.png"});
+        look.push_back({leg + "/" + side + "LegBone1/Sprite_18", folder + "/3.png"});
+        look.push_back({leg + "/" + side + "LegBone1/" + side + "LegBone2/shoe", folder + "/4.png"});
+    }
+    return look;
+}
+
+/// Skirt, shoes, necklace and bracelet n of the single items on her.
+Look singleItems(int n) {
+    const std::string item = "/" + std::to_string(n) + ".png";
+    return {{"mainBone/centerBone/lowerDress", "dressUp/item_1" + item},
+            {"mainBone/centerBone/leftLegBone0/leftLegBone1/leftLegBone2/shoe", "dressUp/item_2" + item},
+            {"mainBone/centerBone/rightLegBone0/rightLegBone1/rightLegBone2/shoe", "dressUp/item_2" + item},
+            {"mainBone/bodyBone/dressBone/necklace", "dressUp/item_3" + item},
+            {"mainBone/bodyBone/rightArmBone0/rightArmBone1/bracelate", "dressUp/item_4" + item}};
+}
+
+TEST_F(DrawnArtTest, DressedHeroineIsOnePieceInEveryItem) {
+    Node* backdrop = addBackdrop();
+    Canvas canvas;
+    std::shared_ptr<const LayoutFile> file = layoutFileFor("char_DressUp.csb");
+    ASSERT_NE(file, nullptr);
+    for (int n = 0; n < 12; ++n) {
+        for (const Look& look : {outfit(n), singleItems(n)}) {
+            Node* girl = addLayout("char_DressUp.csb", {480, 120});
+            girl->childByName("shadow")->setVisible(false);
+            for (const auto& [path, picture] : look) {
+                auto* piece = static_cast<Sprite*>(nodeAt(girl, path));
+                ASSERT_NE(piece, nullptr) << path;
+                piece->setTexture(picture);
+            }
+            std::shared_ptr<Timeline> timeline = Timeline::make("char_DressUp.csb");
+            timeline->runOn(girl);
+            for (const auto& [animation, range] : file->timeline->animations) {
+                for (int frame : {range.start, (range.start + range.end) / 2, range.end}) {
+                    timeline->gotoFrameAndPause(frame);
+                    std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
+                    EXPECT_EQ(parts.size(), 1u) << look.front().second << ", " << animation << " at frame " << frame;
+                }
+            }
+            timeline->detach();
+            girl->removeFromParent();
+        }
+    }
+}
+
 // No drawing is cut by its own picture -------------------------------------------------------------
 
 /// Pictures drawn to fill their whole box (backgrounds, bands, bars, curtains, the stage's garlands
@@ -292,6 +366,24 @@ TEST(DrawnPictures, NoDrawingReachesTheEdgeOfItsPictureButThoseMeantToFillIt) {
         EXPECT_TRUE(fillTheirBox.contains(path) || stillCut.contains(path)) << path << " is cut by its picture's edge";
     }
     for (const std::string& path : stillCut) EXPECT_TRUE(touching.contains(path)) << path << " is whole now: unlist it";
+}
+
+// Particles that stand for things are drawn as those things --------------------------------------
+
+/// The particle systems of stars and hearts with the picture each particle shows.
+const std::pair<const char*, const char*> picturedParticles[] = {
+    {"particles/fallStars.plist", "particles/star.png"},  {"particles/hairShine.plist", "particles/star.png"},
+    {"particles/fallHearts.plist", "particles/heart.png"}, {"particles/hearts.plist", "particles/heart.png"},
+    {"particles/heartEx.plist", "particles/heart.png"},
+};
+
+TEST_F(DrawnArtTest, StarAndHeartParticlesShowStarsAndHeartsOfTheirOwn) {
+    for (const auto& [file, picture] : picturedParticles) {
+        std::optional<ParticleSettings> settings = readParticleFile(file);
+        ASSERT_TRUE(settings) << file;
+        EXPECT_EQ(settings->texture, picture) << file;
+        EXPECT_TRUE(fs::exists(sources / "assets/art" / fs::path(picture).replace_extension(".svg"))) << picture;
+    }
 }
 
 // Hints point at their targets ---------------------------------------------------------------------

@@ -283,33 +283,63 @@ Look singleItems(int n) {
             {"mainBone/bodyBone/rightArmBone0/rightArmBone1/bracelate", "dressUp/item_4" + item}};
 }
 
-TEST_F(DrawnArtTest, DressedHeroineIsOnePieceInEveryItem) {
-    Node* backdrop = addBackdrop();
-    Canvas canvas;
-    std::shared_ptr<const LayoutFile> file = layoutFileFor("char_DressUp.csb");
-    ASSERT_NE(file, nullptr);
-    for (int n = 0; n < 12; ++n) {
-        for (const Look& look : {outfit(n), singleItems(n)}) {
-            Node* girl = addLayout("char_DressUp.csb", {480, 120});
-            girl->childByName("shadow")->setVisible(false);
-            for (const auto& [path, picture] : look) {
-                auto* piece = static_cast<Sprite*>(nodeAt(girl, path));
-                ASSERT_NE(piece, nullptr) << path;
-                piece->setTexture(picture);
-            }
-            std::shared_ptr<Timeline> timeline = Timeline::make("char_DressUp.csb");
-            timeline->runOn(girl);
-            for (const auto& [animation, range] : file->timeline->animations) {
-                for (int frame : {range.start, (range.start + range.end) / 2, range.end}) {
-                    timeline->gotoFrameAndPause(frame);
-                    std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
-                    EXPECT_EQ(parts.size(), 1u) << look.front().second << ", " << animation << " at frame " << frame;
-                }
-            }
-            timeline->detach();
-            girl->removeFromParent();
-        }
+/// Make-up n on her: lips, blush, eye shade and lenses at full colour, earrings in both ears.
+Look makeUp(int n) {
+    const std::string item = "/" + std::to_string(n) + ".png";
+    const std::string face = "mainBone/bodyBone/faceB/";
+    return {{face + "lipsB/lip_0", "makeUp/item_0" + item}, {face + "blush", "makeUp/item_1" + item},
+            {face + "lense/cover", "makeUp/item_2" + item}, {face + "lense/lens", "makeUp/item_3" + item},
+            {face + "earing_0", "makeUp/item_4" + item},    {face + "earing_1", "makeUp/item_4" + item}};
+}
+
+class WornItems : public DrawnArtTest {
+protected:
+    void SetUp() override {
+        DrawnArtTest::SetUp();
+        backdrop = addBackdrop();
     }
+
+    /// Expects her layout, wearing `look` (each piece shown at full opacity), to be one piece at
+    /// the first, middle and last frame of each of its animations.
+    void expectOnePieceWearing(const std::string& layout, Vec2 position, const Look& look,
+                               const std::vector<std::string>& hidden = {}) {
+        std::shared_ptr<const LayoutFile> file = layoutFileFor(layout);
+        ASSERT_NE(file, nullptr);
+        Node* girl = addLayout(layout, position);
+        for (const std::string& name : hidden) girl->childByName(name)->setVisible(false);
+        for (const auto& [path, picture] : look) {
+            auto* piece = static_cast<Sprite*>(nodeAt(girl, path));
+            ASSERT_NE(piece, nullptr) << path;
+            piece->setTexture(picture);
+            piece->setVisible(true);
+            piece->setOpacity(255);
+        }
+        std::shared_ptr<Timeline> timeline = Timeline::make(layout);
+        timeline->runOn(girl);
+        for (const auto& [animation, range] : file->timeline->animations) {
+            for (int frame : {range.start, (range.start + range.end) / 2, range.end}) {
+                timeline->gotoFrameAndPause(frame);
+                std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
+                EXPECT_EQ(parts.size(), 1u) << look.front().second << ", " << animation << " at frame " << frame;
+            }
+        }
+        timeline->detach();
+        girl->removeFromParent();
+    }
+
+    Node* backdrop = nullptr;
+    Canvas canvas;
+};
+
+TEST_F(WornItems, DressedHeroineIsOnePieceInEveryOutfitAndItem) {
+    for (int n = 0; n < 12; ++n) {
+        expectOnePieceWearing("char_DressUp.csb", {480, 120}, outfit(n), {"shadow"});
+        expectOnePieceWearing("char_DressUp.csb", {480, 120}, singleItems(n), {"shadow"});
+    }
+}
+
+TEST_F(WornItems, MadeUpHeroineIsOnePieceWithEveryColourAndEarring) {
+    for (int n = 0; n < 12; ++n) expectOnePieceWearing("char_makeUp.csb", {480, 230}, makeUp(n));
 }
 
 // No drawing is cut by its own picture -------------------------------------------------------------

@@ -65,6 +65,11 @@ def group(content, dx=0, dy=0, scale=1.0, rotate=0, about=(0, 0)):
     return f'<g transform="translate({dx} {dy}) scale({scale}){turn}">\n{content}\n</g>'
 
 
+def fitted(content, width, height, scale):
+    """The content shrunk about the middle of its width x height box, to keep it off the edges."""
+    return group(content, width * (1 - scale) / 2, height * (1 - scale) / 2, scale)
+
+
 def glass_button(size, frame_class):
     """The rounded glassy frame of a tool button."""
     inset = 3
@@ -272,7 +277,7 @@ def germ(colour, kind):
         "M12,28 Q12,10 30,11 Q46,12 46,28 Q50,44 30,47 Q8,48 12,28 Z"]
     body = body_shapes[kind]
     spots = darker(colour, 0.25)
-    return "\n".join(spikes) + f"""
+    return fitted("\n".join(spikes) + f"""
 <path class="line" {fill(colour)} d="{body}"/>
 <path class="shade" d="M44,30 Q44,46 28,46 Q16,46 12,36 Q28,44 44,30 Z"/>
 <circle {fill(spots)} cx="38" cy="38" r="3"/><circle {fill(spots)} cx="16" cy="22" r="2.4"/>
@@ -282,7 +287,7 @@ def germ(colour, kind):
 <circle class="white" cx="22" cy="25" r="1.1"/><circle class="white" cx="33" cy="25" r="1.1"/>
 <path class="thin" style="fill:#7a2f4a" d="M20,35 Q28,44 37,35 Z"/>
 <path class="white" d="M24,36 L26,39 L28,36 Z"/>
-"""
+""", 56, 56, 0.88)
 
 
 def hair_style(colour, light, style):
@@ -303,11 +308,11 @@ def hair_style(colour, light, style):
                  (62, 94, 13), (88, 99, 13), (115, 97, 14), (142, 99, 13), (168, 94, 13)]
         ringlets = "".join(f'<path class="thin stroke-only" d="M{x - r * 0.5:.1f},{y} q{r * 0.5:.1f},{-r * 0.6:.1f} {r * 0.9:.1f},0"/>'
                            for x, y, r in crown[:13])
-        return bubbles(crown, colour) + f"""
+        return group(bubbles(crown, colour) + f"""
 {ringlets}
 <circle class="{light}" cx="96" cy="22" r="7"/><circle class="{light}" cx="146" cy="26" r="5"/>
 <circle class="pink line" cx="176" cy="46" r="9"/><circle class="white" cx="176" cy="46" r="3"/>
-"""
+""", 13.8, 14, 0.88)
     return f"""
 <path class="{colour} line" d="M28,146 L34,120 C10,-30 220,-30 196,120 L202,146 Q190,136 186,148 Q178,138 172,148 C170,118 168,100 160,86 L116,54 Q98,96 60,104 C58,120 58,134 58,148 Q52,138 44,148 Q38,138 28,146 Z"/>
 <path class="{light}" d="M60,30 Q110,4 168,28 Q112,16 60,30 Z"/>
@@ -352,24 +357,24 @@ def draw_salon():
 <path class="skin-shade" d="M72,106 Q75,111 78,106 Z"/>
 <path class="lip thin" d="M64,122 Q75,132 86,122 Q75,125 64,122 Z"/>
 """, rows)
-    write("salon_smile.png", "A big happy smile", """
+    write("salon_smile.png", "A big happy smile", fitted("""
 <ellipse class="skin" cx="25" cy="9" rx="24" ry="9"/>
 <path class="thin" style="fill:#8c2c4e" d="M6,4 Q25,8 44,4 Q42,19 25,19 Q8,19 6,4 Z"/>
 <path class="white" d="M9,5.5 Q25,9 41,5.5 L40.5,8 Q25,11 9.5,8 Z"/>
 <path class="lip" d="M15,16 Q25,11 35,16 Q25,20 15,16 Z"/>
-""", rows)
+""", 50, 20, 0.86), rows)
     write("salon_hair_wet.png", "Her hair wet and flat, dripping", salon_wet_hair(), rows)
-    write("salon_hair_combed.png", "Her hair combed and shining, in two buns", hair_cap("hair", "hair-light") + """
+    write("salon_hair_combed.png", "Her hair combed and shining, in two buns", fitted(hair_cap("hair", "hair-light") + """
 <path class="shine" d="M70,34 Q100,20 132,24 Q100,28 76,40 Z"/>
-""", rows)
+""", 210, 120, 0.94), rows)
     write("salon_foam.png", "Shampoo foam: a heap of white bubbles", salon_foam(), rows)
     write("salon_water_drops.png", "Water drops all over her hair", salon_water_drops(), rows)
-    write("salon_hair_clip.png", "A little pink flower clip", """
+    write("salon_hair_clip.png", "A little pink flower clip", fitted("""
 <circle class="pink line" cx="13" cy="6.5" r="5"/><circle class="pink line" cx="19.5" cy="11.5" r="5"/>
 <circle class="pink line" cx="17" cy="19" r="5"/><circle class="pink line" cx="9" cy="19" r="5"/>
 <circle class="pink line" cx="6.5" cy="11.5" r="5"/>
 <circle class="yellow thin" cx="13" cy="13.5" r="4.5"/>
-""", rows)
+""", 26, 26, 0.88), rows)
     folds = "".join(f'<path class="shade" d="M{x},34 Q{x + 6},200 {x - 4},412 L{x + 8},412 Q{x + 14},200 {x + 8},34 Z"/>'
                     for x in (24, 54, 84, 114))
     write("salon_curtain.png", "A velvet curtain tied with a golden cord", f"""
@@ -387,8 +392,8 @@ def draw_salon():
 <rect class="blue-light line" x="20" y="20" width="170" height="250" rx="84"/>
 <path class="shine" d="M46,90 L80,50 L92,58 L54,110 Z"/>
 <path class="shine" d="M48,130 L100,66 L106,72 L52,138 Z"/>
-<circle class="pink line" cx="105" cy="10" r="9"/>
-<circle class="yellow thin" cx="105" cy="10" r="3.5"/>
+<circle class="pink line" cx="105" cy="11" r="8"/>
+<circle class="yellow thin" cx="105" cy="11" r="3.5"/>
 """, rows)
     write("salon_chair.png", "A purple salon chair", """
 <ellipse class="grey line" cx="150" cy="140" rx="56" ry="8"/>
@@ -448,13 +453,11 @@ def draw_salon():
 # held by their tip at the bottom, and five item families of twelve colours.
 
 def lips(colour_attribute, width, height, outline="thin"):
-    """Closed lips filling a box: a bowed upper lip over a round lower one."""
+    """Her open smile filling a box, as every face of hers smiles, in the lips' colour."""
     w, h = width, height
-    middle = h * 0.48
     return f"""
-<path class="{outline}" {colour_attribute} d="M{w * 0.04:.1f},{middle:.1f} Q{w * 0.22:.1f},{h * 0.06:.1f} {w * 0.4:.1f},{h * 0.12:.1f} Q{w * 0.5:.1f},{h * 0.24:.1f} {w * 0.6:.1f},{h * 0.12:.1f} Q{w * 0.78:.1f},{h * 0.06:.1f} {w * 0.96:.1f},{middle:.1f} Q{w * 0.72:.1f},{h * 0.98:.1f} {w * 0.5:.1f},{h * 0.94:.1f} Q{w * 0.28:.1f},{h * 0.98:.1f} {w * 0.04:.1f},{middle:.1f} Z"/>
-<path class="thin stroke-only" d="M{w * 0.08:.1f},{middle:.1f} Q{w * 0.5:.1f},{h * 0.62:.1f} {w * 0.92:.1f},{middle:.1f}"/>
-<ellipse class="shine" cx="{w * 0.42:.1f}" cy="{h * 0.72:.1f}" rx="{w * 0.1:.1f}" ry="{h * 0.08:.1f}"/>
+<path class="{outline}" {colour_attribute} d="M{w * 0.1:.1f},{h * 0.18:.1f} Q{w * 0.5:.1f},{h * 0.32:.1f} {w * 0.9:.1f},{h * 0.18:.1f} Q{w * 0.82:.1f},{h * 0.9:.1f} {w * 0.5:.1f},{h * 0.9:.1f} Q{w * 0.18:.1f},{h * 0.9:.1f} {w * 0.1:.1f},{h * 0.18:.1f} Z"/>
+<ellipse class="shine" cx="{w * 0.4:.1f}" cy="{h * 0.62:.1f}" rx="{w * 0.1:.1f}" ry="{h * 0.08:.1f}"/>
 """
 
 
@@ -498,12 +501,12 @@ def compact(colour, powder_pattern):
 def earring(colour, shape, width=26, height=42):
     """One earring hanging from its hook; the shape changes with the item, the colour with it."""
     cx = width / 2
-    hook = f'<path class="thin stroke-only" d="M{cx},{0} Q{cx + 5},{2} {cx},{8}"/><circle class="gold thin" cx="{cx}" cy="10" r="3"/>'
+    hook = f'<path class="thin stroke-only" d="M{cx},{1.5} Q{cx + 5},{3} {cx},{8}"/><circle class="gold thin" cx="{cx}" cy="10" r="3"/>'
     c = fill(colour)
     if shape == 0:  # a drop
         jewel = f'<path class="thin" {c} d="M{cx},13 Q{cx + 10},28 {cx + 9},32 Q{cx + 6},40 {cx},40 Q{cx - 6},40 {cx - 9},32 Q{cx - 10},28 {cx},13 Z"/>'
     elif shape == 1:  # a hoop
-        jewel = f'<circle class="stroke-only" style="stroke:#4b2e43;stroke-width:7;fill:none" cx="{cx}" cy="27" r="10"/><circle style="stroke:{hex_colour(colour)};stroke-width:4;fill:none" cx="{cx}" cy="27" r="10"/>'
+        jewel = f'<circle class="stroke-only" style="stroke:#4b2e43;stroke-width:6;fill:none" cx="{cx}" cy="27" r="8.5"/><circle style="stroke:{hex_colour(colour)};stroke-width:3.5;fill:none" cx="{cx}" cy="27" r="8.5"/>'
     elif shape == 2:  # a star
         points = " ".join(f"{cx + (11 if k % 2 == 0 else 4.6) * math.sin(math.pi * k / 5):.1f},{28 - (11 if k % 2 == 0 else 4.6) * math.cos(math.pi * k / 5):.1f}" for k in range(10))
         jewel = f'<polygon class="thin" {c} points="{points}"/>'
@@ -522,13 +525,13 @@ def iris(cx, cy, radius, colour):
 
 
 def closed_eyes(lid_class, lid_style=""):
-    """Both eyes shut (130 x 40): lids over the eyes and a lashed line."""
+    """Both eyes shut (130 x 40): lids over her round eyes and a lashed line."""
     shapes = []
     for cx in (32.5, 97.5):
-        shapes.append(f'<path class="thin {lid_class}" {lid_style} d="M{cx - 27},{21} Q{cx},{-2} {cx + 27},{21} Q{cx},{30} {cx - 27},{21} Z"/>')
-        shapes.append(f'<path class="line stroke-only" d="M{cx - 25},{22} Q{cx},{32} {cx + 25},{22}"/>')
+        shapes.append(f'<ellipse class="{lid_class}" {lid_style} cx="{cx}" cy="20" rx="18" ry="19"/>')
+        shapes.append(f'<path class="line stroke-only" d="M{cx - 15},{21} Q{cx},{31} {cx + 15},{21}"/>')
         side = -1 if cx < 60 else 1
-        shapes.append(f'<path class="thin stroke-only" d="M{cx + side * 22},{25} L{cx + side * 28},{30} M{cx + side * 15},{28} L{cx + side * 18},{34}"/>')
+        shapes.append(f'<path class="thin stroke-only" d="M{cx + side * 13},{25} L{cx + side * 19},{29} M{cx + side * 7},{28} L{cx + side * 9},{33}"/>')
     return "\n".join(shapes)
 
 
@@ -543,9 +546,6 @@ def eye_shade(colour):
 
 def draw_make_up():
     rows = manifest_rows("makeUp.json")
-    # The face is centred at (440, 380) of the screen; its neck lies in the gap between the face and
-    # the body, so the background draws it.
-    neck = '<rect class="skin line" x="418" y="380" width="44" height="62"/>\n<rect class="shade" x="419.5" y="395" width="41" height="12"/>'
     stripes = "\n".join(f'<rect class="white" style="fill-opacity:0.45" x="{x}" y="0" width="36" height="520"/>' for x in range(20, 960, 96))
     bulbs = "\n".join(f'<circle class="yellow line" cx="{x}" cy="{y}" r="10"/><circle class="shine" cx="{x - 3}" cy="{y - 3}" r="3"/>'
                       for x, y in [(640, 130), (690, 130), (740, 130), (790, 130), (840, 130), (890, 130), (640, 300), (890, 300)])
@@ -562,10 +562,8 @@ def draw_make_up():
 <rect class="teal line" x="744" y="450" width="34" height="52" rx="9"/><rect class="white line" x="752" y="436" width="18" height="16" rx="3"/>
 <ellipse class="pink line" cx="818" cy="492" rx="26" ry="11"/><ellipse class="rose" cx="818" cy="489" rx="17" ry="5"/>
 <rect class="gold line" x="858" y="440" width="14" height="62" rx="4"/><path class="red line" d="M859,440 L859,424 Q860,418 871,416 L871,440 Z"/>
-{neck}
 """, rows)
     write("makeUp/body.png", "Her shoulders in a pink T-shirt with a star", """
-<rect class="skin line" x="83" y="-4" width="44" height="24"/>
 <path class="pink line" d="M14,50 Q24,10 72,4 Q105,24 138,4 Q186,10 196,50 L204,140 L6,140 Z"/>
 <path class="white line" d="M72,4 Q105,30 138,4 Q105,16 72,4 Z"/>
 <path class="shade" d="M190,60 L204,140 L160,140 Q184,100 176,40 Q188,48 190,60 Z"/>
@@ -581,26 +579,28 @@ def draw_make_up():
 <path class="stroke-only" style="stroke:#4b2e43;stroke-width:11;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
 <path class="stroke-only" style="stroke:#ff78b0;stroke-width:6;fill:none;stroke-linecap:round" d="M22,44 C20,10 230,10 228,44"/>
 """, rows)
-    write("makeUp/face.png", "Her face with eyebrows", """
-<rect class="skin line" x="93" y="230" width="44" height="44"/>
-<ellipse class="skin line" cx="115" cy="134" rx="111" ry="131"/>
-<path class="shade" d="M170,250 A111,131 0 0 0 224,152 A118,139 0 0 1 170,250 Z"/>
-<path class="hair stroke-only" style="stroke:#8a4a2b;stroke-width:5;fill:none;stroke-linecap:round" d="M64,62 Q82,52 100,60 M130,60 Q148,52 166,62"/>
+    # Her round face of every scene, larger; the neck reaches down under the T-shirt.
+    write("makeUp/face.png", "Her round face and her neck", """
+<rect class="skin" x="93" y="200" width="44" height="86"/>
+<path class="line stroke-only" d="M93,200 L93,286 M137,200 L137,286"/>
+<circle class="skin line" cx="115" cy="135" r="108"/>
+<path class="shade" d="M136.6,239.7 A108,108 0 0 0 219.7,156.6 A118.8,118.8 0 0 1 136.6,239.7 Z"/>
+<ellipse class="cheek" cx="52" cy="170" rx="17" ry="10.5"/>
+<ellipse class="cheek" cx="178" cy="170" rx="17" ry="10.5"/>
 """, rows)
     write("makeUp/ears.png", "Her ears", """
-<ellipse class="skin line" cx="24" cy="30" rx="21" ry="27"/>
-<path class="skin-shade" d="M20,16 Q32,20 30,34 Q26,44 20,40 Q26,30 20,16 Z"/>
-<ellipse class="skin line" cx="266" cy="30" rx="21" ry="27"/>
-<path class="skin-shade" d="M270,16 Q258,20 260,34 Q264,44 270,40 Q264,30 270,16 Z"/>
+<ellipse class="skin line" cx="33" cy="30" rx="20" ry="26"/>
+<path class="skin-shade" d="M29,16 Q40,20 38,34 Q35,44 29,40 Q35,30 29,16 Z"/>
+<ellipse class="skin line" cx="257" cy="30" rx="20" ry="26"/>
+<path class="skin-shade" d="M261,16 Q250,20 252,34 Q255,44 261,40 Q255,30 261,16 Z"/>
 """, rows)
-    write("makeUp/eyes_white.png", "The whites of her eyes with lashes", "\n".join(
-        f'<ellipse class="eye-white line" cx="{cx}" cy="21" rx="26" ry="17"/>'
-        f'<path class="line stroke-only" d="M{cx - 26},{17} Q{cx},{-1} {cx + 26},{17}"/>'
-        f'<path class="thin stroke-only" d="M{cx + side * 22},{9} L{cx + side * 29},{3} M{cx + side * 26},{15} L{cx + side * 32},{11}"/>'
+    write("makeUp/eyes_white.png", "Her big round eyes with lashes", "\n".join(
+        f'<ellipse class="eye" cx="{cx}" cy="20" rx="16" ry="18"/>'
+        f'<path class="thin stroke-only" d="M{cx + side * 12},{8} L{cx + side * 20},{3} M{cx + side * 15},{14} L{cx + side * 23},{11}"/>'
         for cx, side in ((32.5, -1), (97.5, 1))), rows)
     write("makeUp/lens_default.png", "Her own blue eyes", iris(17.5, 15, 13, [79, 155, 217]) + iris(82.5, 15, 13, [79, 155, 217]), rows)
     write("makeUp/eyes_closed.png", "Her eyes closed", closed_eyes("skin"), rows)
-    write("makeUp/nose.png", "Her little nose", '<path class="skin-shade" d="M11,4 Q14,16 18,22 Q14,28 6,24" style="stroke:#e8a080;stroke-width:2.5;fill:none;stroke-linecap:round"/>', rows)
+    write("makeUp/nose.png", "Her little nose", '<path d="M8,18 Q11,21 14,18" style="stroke:#e8a080;stroke-width:2.5;fill:none;stroke-linecap:round"/>', rows)
     write("makeUp/lips_natural.png", "Her lips, soft pink", lips(fill([236, 150, 150]), 70, 26), rows)
     write("makeUp/blush_brush.png", "A blush brush", """
 <rect class="wood-dark line" x="24" y="4" width="12" height="70" rx="6"/>
@@ -699,7 +699,7 @@ TANK = "M34,8 L50,6 Q70,30 90,6 L106,8 Q108,34 124,46 L126,146 L14,146 L16,46 Q3
 DRESS_TOP = "M30,8 Q50,2 56,8 Q70,20 84,8 Q90,2 110,8 L124,40 Q120,60 122,80 L130,146 L10,146 L18,80 Q20,60 16,40 Z"
 SKIRTS = [
     "M26,4 L124,4 L146,92 Q75,104 4,92 Z",
-    "M28,4 L122,4 L128,34 Q146,48 140,66 Q148,80 136,94 Q75,104 14,94 Q2,80 10,66 Q4,48 22,34 Z",
+    "M28,4 L122,4 L128,34 Q143,48 138,66 Q145,80 134,94 Q75,100 16,94 Q5,80 12,66 Q7,48 22,34 Z",
     "M28,4 L122,4 L140,90 L118,96 L100,90 L75,96 L50,90 L32,96 L10,90 Z",
 ]
 SHORTS = "M24,4 L126,4 L136,92 L84,96 L76,44 L74,44 L66,96 L14,92 Z"
@@ -753,7 +753,7 @@ def shoe(colour, kind):
 
 
 def necklace(colour, kind, width=70, height=30):
-    beads = "".join(f'<circle class="thin" {fill(colour if k % 2 == 0 else lighter(colour, 0.5))} cx="{width / 2 + 30 * math.sin(a):.1f}" cy="{2 + 16 * math.cos(a) - 2:.1f}" r="3.2"/>'
+    beads = "".join(f'<circle class="thin" {fill(colour if k % 2 == 0 else lighter(colour, 0.5))} cx="{width / 2 + 30 * math.sin(a):.1f}" cy="{4 + 16 * math.cos(a):.1f}" r="3.2"/>'
                     for k, a in enumerate([-1.4 + 0.25 * i for i in range(12)]))
     chain = f'<path class="thin stroke-only" d="M5,2 Q35,30 65,2"/>'
     if kind == 0:
@@ -770,7 +770,7 @@ def bracelet(colour, kind):
     if kind == 0:
         return band + '<rect class="shine" x="6" y="6" width="26" height="2.5" rx="1.2"/>'
     if kind == 1:
-        return "".join(f'<circle class="thin" {fill(colour if k % 2 else lighter(colour, 0.5))} cx="{5 + k * 6}" cy="9" r="4"/>' for k in range(6))
+        return "".join(f'<circle class="thin" {fill(colour if k % 2 else lighter(colour, 0.5))} cx="{6 + k * 5.6:.1f}" cy="9" r="4"/>' for k in range(6))
     return band + f'<circle class="white thin" cx="20" cy="9" r="4.5"/><circle {fill(darker(colour, 0.1))} cx="20" cy="9" r="2"/>'
 
 
@@ -780,8 +780,9 @@ def draw_dress_up():
     with open(os.path.join(ART, "scenes", "treatment", "girl_head.svg")) as treatment:
         head = treatment.read()
     face = head[head.index("</title>") + len("</title>"):head.index("</svg>")]
+    face = face[face.index("/>") + 2:]  # her own neck below, shorter, so that it ends inside the picture
     write("dressUp/girl_head.png", "Her face with a fringe", f"""
-<rect class="skin line" x="42.4" y="80" width="19.2" height="38"/>
+<rect class="skin line" x="42.4" y="80" width="19.2" height="34"/>
 {group(face, 0, 0, 0.8)}
 """, rows)
     write("dressUp/girl_hair.png", "Her hair behind her head, in two buns", buns(24, 126, 92, 22, 6) + """
@@ -868,8 +869,8 @@ def draw_dress_up():
         write(f"dressUp/item_0/{n}/2.png", "Tights over the thigh", leg_piece(thigh, 46, 96, n % 3), rows)
         write(f"dressUp/item_0/{n}/3.png", "Tights over the lower leg", leg_piece(shin, 40, 92, n % 3), rows)
         write(f"dressUp/item_0/{n}/4.png", "A shoe of an outfit", shoe(foot, n % 3), rows)
-        write(f"dressUp/item_0/small/{n}.png", "A whole outfit", group(upper_dress(top, n), 24, 2, 0.52)
-              + group(lower_dress(skirt, n + 1), 26, 68, 0.32) + group(shoe(foot, n % 3), 18, 76, 0.4) + group(shoe(foot, n % 3), 56, 76, 0.4), rows)
+        write(f"dressUp/item_0/small/{n}.png", "A whole outfit", group(upper_dress(top, n), 24, 4, 0.52)
+              + group(lower_dress(skirt, n + 1), 26, 64, 0.32) + group(shoe(foot, n % 3), 18, 76, 0.4) + group(shoe(foot, n % 3), 56, 76, 0.4), rows)
         colour = rows[f"dressUp/item_1/{n}.png"]["colour"]
         write(f"dressUp/item_1/{n}.png", "A skirt", lower_dress(colour, n), rows)
         write(f"dressUp/item_1/small/{n}.png", "A skirt", group(lower_dress(colour, n), 8, 18, 0.56), rows)

@@ -374,6 +374,9 @@ def trail(x, y):
 
 def draw_stage():
     rows = manifest_rows("stage.json")
+    # The falling stars and hearts: white, so that each particle takes its system's colour.
+    write("particles/star.png", "A star for the particles", f'<polygon class="white" style="stroke:#e8d8e0;stroke-width:1.5" points="{star_points(16, 17, 14.5, 6.2)}"/>', rows)
+    write("particles/heart.png", "A heart for the particles", f'<path class="white" style="stroke:#e8d8e0;stroke-width:1.5" d="{heart_path(16, 16.5, 12)}"/>', rows)
     for n in range(6):
         colour = rows[f"stage/item_0/{n}.png"]["colour"]
         write(f"stage/item_0/{n}.png", "A stage curtain across the top", curtain(colour, n, 960, 110), rows)
@@ -382,7 +385,7 @@ def draw_stage():
         write(f"stage/item_1/{n}.png", "A garland hanging across the stage", garland(colour, n, 520, 70, 13), rows)
         write(f"stage/item_1/small/{n}.png", "A garland", garland_thumbnail(colour, n), rows)
         colour = rows[f"stage/item_2/{n}.png"]["colour"]
-        write(f"stage/item_2/{n}.png", "The stage floor", floor(colour, n, 960, 130), rows)
+        write(f"stage/item_2/{n}.png", "The stage floor, from the stage's edge to the front", floor(colour, n, 960, 200), rows)
         write(f"stage/item_2/small/{n}.png", "A tile of stage floor", floor_thumbnail(colour, n), rows)
 
     lights = [(200, 230, [255, 120, 176]), (410, 180, [255, 230, 110]), (620, 230, [120, 200, 255]), (300, 380, [190, 140, 255]), (520, 380, [255, 180, 90])]

@@ -1,0 +1,487 @@
+// What a player sees of the drawn pack: the heroine in one piece in every pose her layouts animate,
+// no drawing cut off by the edge of its own picture, and pointer hands whose fingertip ends on the
+// thing to touch.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/layout/LayoutFile.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/layout/TimelineData.h"
+#include "engine/nodes/ParticleFile.h"
+#include "engine/render/SceneRenderer.h"
+#include "tools/PlaceholderPictures.h"
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path sources = KESTROVA_SOURCE_DIR;
+const fs::path pack = KESTROVA_ASSETS_DIR;
+
+/// The folders the game searches for layouts and pictures besides the pack's root.
+const char* const searchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop", "promotion"};
+
+/// Alpha (0-255) from which a pixel counts as drawn.
+constexpr int opaqueAlpha = 128;
+/// Opaque specks smaller than this many pixels are edge smoothing, not a part of the figure.
+constexpr int smallestPart = 12;
+/// Alpha from which a pixel on a picture's edge shows the drawing going on past it (an outline that
+/// only grazes the edge covers its pixels by half).
+constexpr int cutAlpha = 224;
+/// Timeline frames between two looks at an animation.
+constexpr int sampleStep = 6;
+
+/// A software renderer over a 960 x 640 surface.
+class Canvas {
+public:
+    Canvas()
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+          sceneRenderer_(std::in_place, renderer_) {}
+    ~Canvas() {
+        sceneRenderer_.reset();
+        SDL_DestroyRenderer(renderer_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    /// Draws the director's scene and keeps a copy of what was drawn.
+    SurfacePointer draw() {
+        sceneRenderer_->draw();
+        SDL_RenderFlush(renderer_);
+        return SurfacePointer(SDL_DuplicateSurface(surface_.get()));
+    }
+
+private:
+    SurfacePointer surface_;
+    SDL_Renderer* renderer_;
+    std::optional<SceneRenderer> sceneRenderer_;
+};
+
+/// Which pixels a figure covers: it is drawn once over black and once over white; where both
+/// frames agree to within half the difference of the backdrops, the figure is at least half opaque.
+struct CoverageMask {
+    int width = 0, height = 0;
+    std::vector<bool> covered;
+
+    bool at(int x, int y) const { return covered[static_cast<std::size_t>(y * width + x)]; }
+};
+
+CoverageMask coverageOf(Canvas& canvas, Node& backdrop) {
+    backdrop.setVisible(false);
+    SurfacePointer overBlack = canvas.draw();
+    backdrop.setVisible(true);
+    SurfacePointer overWhite = canvas.draw();
+    backdrop.setVisible(false);
+    CoverageMask mask{overBlack->w, overBlack->h, {}};
+    mask.covered.resize(static_cast<std::size_t>(mask.width * mask.height));
+    // Both copies are in the canvas's ARGB8888 format: read the channels straight from the rows.
+    for (int y = 0; y < mask.height; ++y) {
+        const auto* darkRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overBlack->pixels) + y * overBlack->pitch);
+        const auto* lightRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overWhite->pixels) + y * overWhite->pitch);
+        for (int x = 0; x < mask.width; ++x) {
+            int difference = 0;
+            for (int shift : {0, 8, 16}) {
+                difference = std::max(difference, static_cast<int>((lightRow[x] >> shift) & 0xff) -
+                                                      static_cast<int>((darkRow[x] >> shift) & 0xff));
+            }
+            mask.covered[static_cast<std::size_t>(y * mask.width + x)] = difference < 255 - opaqueAlpha;
+        }
+    }
+    return mask;
+}
+
+/// The sizes of the 4-connected covered regions of at least `smallestPart` pixels.
+std::vector<int> partsOf(const CoverageMask& mask) {
+    std::vector<bool> seen(mask.covered.size());
+    std::vector<int> parts;
+    std::vector<int> stack;
+    for (int start = 0; start < mask.width * mask.height; ++start) {
+        if (!mask.covered[static_cast<std::size_t>(start)] || seen[static_cast<std::size_t>(start)]) continue;
+        int size = 0;
+        stack.push_back(start);
+        seen[static_cast<std::size_t>(start)] = true;
+        while (!stack.empty()) {
+            int index = stack.back();
+            stack.pop_back();
+            ++size;
+            int x = index % mask.width, y = index / mask.width;
+            const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& [nx, ny] : neighbours) {
+                if (nx < 0 || ny < 0 || nx >= mask.width || ny >= mask.height) continue;
+                auto next = static_cast<std::size_t>(ny * mask.width + nx);
+                if (!mask.covered[next] || seen[next]) continue;
+                seen[next] = true;
+                stack.push_back(static_cast<int>(next));
+            }
+        }
+        if (size >= smallestPart) parts.push_back(size);
+    }
+    return parts;
+}
+
+/// A layout node's box in world space.
+Rect worldBox(const Node& node) {
+    const Node* parent = node.parent();
+    Rect box = node.boundingBox();
+    return parent ? parent->nodeToWorldTransform().applyToRect(box) : box;
+}
+
+/// The pack as the game sees it, with no scene yet.
+class DrawnArtTest : public testing::Test {
+protected:
+    void SetUp() override {
+        director().reset();
+        director().setAnimationInterval(1.0f / 30);
+        director().setDesignResolution({960, 640});
+        textureCache().removeAllTextures();
+        fileUtils().setRoot(pack.string());
+        fileUtils().clearSearchPaths();
+        for (const char* path : searchPaths) fileUtils().addSearchPath(path);
+        clearLayoutCache();
+        scene = Node::make<Scene>();
+        director().runWithScene(scene);
+    }
+    void TearDown() override {
+        director().reset();
+        fileUtils().clearSearchPaths();
+        textureCache().removeAllTextures();
+    }
+
+    static Director& director() { return Director::instance(); }
+
+    /// Loads a layout into the scene at `position`.
+    Node* addLayout(const std::string& file, Vec2 position) {
+        Node* root = loadLayout(file);
+        root->setPosition(position);
+        scene->addChild(root, 1);
+        return root;
+    }
+
+    /// A white backdrop behind everything, hidden until a coverage is taken.
+    Node* addBackdrop() {
+        writeWhitePicture();
+        Sprite* backdrop = Sprite::make(whitePicture.string());
+        backdrop->setPosition({480, 320});
+        backdrop->setScale(960.0f / 16, 640.0f / 16);
+        backdrop->setVisible(false);
+        scene->addChild(backdrop, 0);
+        return backdrop;
+    }
+
+    void writeWhitePicture() {
+        SurfacePointer picture(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, 255, 255, 255, SDL_ALPHA_OPAQUE));
+        ASSERT_EQ(IMG_SavePNG(picture.get(), whitePicture.c_str()), 0) << IMG_GetError();
+    }
+
+    Scene* scene = nullptr;
+    TemporaryFolder folder;
+    fs::path whitePicture = folder.file("white.png");
+};
+
+// The heroine is one piece -------------------------------------------------------------------------
+
+/// A layout that draws the heroine: the figure is `figure` under the layout's root ("" for the root
+/// itself), with `hidden` nodes under it left out (shadows on the floor), animated by `timeline`.
+struct HeroineLayout {
+    std::string layout;
+    std::string timeline;
+    std::string figure;
+    std::vector<std::string> hidden;
+    Vec2 position;
+};
+
+std::ostream& operator<<(std::ostream& stream, const HeroineLayout& heroine) { return stream << heroine.layout; }
+
+const HeroineLayout heroineLayouts[] = {
+    {"char_girlA.csb", "char_girlA.csb", "", {}, {480, 180}},
+    {"char_girlATreatment.csb", "char_girlATreatment.csb", "", {}, {480, 100}},
+    {"char_DressUp.csb", "char_DressUp.csb", "", {"shadow"}, {480, 120}},
+    {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}},
+    {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}},
+    {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}},
+    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop"}, {480, 300}},
+    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles"}, {480, 300}},
+    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}},
+};
+
+class HeroineIsOnePiece : public DrawnArtTest, public testing::WithParamInterface<HeroineLayout> {};
+
+TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
+    const HeroineLayout& heroine = GetParam();
+    Node* backdrop = addBackdrop();
+    Node* root = addLayout(heroine.layout, heroine.position);
+    Node* figure = heroine.figure.empty() ? root : root->childByName(heroine.figure);
+    ASSERT_NE(figure, nullptr);
+    for (Node* other : root->children()) {
+        if (!heroine.figure.empty() && other != figure) other->setVisible(false);
+    }
+    for (const std::string& name : heroine.hidden) figure->childByName(name)->setVisible(false);
+    Canvas canvas;
+
+    std::shared_ptr<const LayoutFile> file = layoutFileFor(heroine.timeline);
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make(heroine.timeline);
+    timeline->runOn(figure);
+    for (const auto& [animation, range] : file->timeline->animations) {
+        for (int frame = range.start; frame <= range.end; frame += sampleStep) {
+            timeline->gotoFrameAndPause(frame);
+            std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
+            EXPECT_EQ(parts.size(), 1u) << animation << " at frame " << frame << ": " << parts.size() << " parts";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HerLayouts, HeroineIsOnePiece, testing::ValuesIn(heroineLayouts));
+
+/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null.
+Node* nodeAt(Node* root, const std::string& path) {
+    Node* node = root;
+    for (std::size_t start = 0; node && start <= path.size();) {
+        std::size_t end = std::min(path.find('/', start), path.size());
+        node = node->childByName(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return node;
+}
+
+/// The dress-up's pieces below "girl" that an item dresses, with the item's picture file.
+using Look = std::vector<std::pair<std::string, std::string>>;
+
+/// Outfit n on her: its top, skirt, tights and shoes, as the dress-up puts them on.
+Look outfit(int n) {
+    const std::string folder = "dressUp/item_0/" + std::to_string(n);
+    Look look{{"mainBone/bodyBone/dressBone/upperDress", folder + "/0.png"},
+              {"mainBone/centerBone/lowerDress", folder + "/1.png"}};
+    for (const char* side : {"left", "right"}) {
+        const std::string leg = std::string("mainBone/centerBone/") + side + "LegBone0";
+        look.push_back({leg + "/Sprite_21", folder + "/2.png"});
+        look.push_back({leg + "/" + side + "LegBone1/Sprite_18", folder + "/3.png"});
+        look.push_back({leg + "/" + side + "LegBone1/" + side + "LegBone2/shoe", folder + "/4.png"});
+    }
+    return look;
+}
+
+/// Skirt, shoes, necklace and bracelet n of the single items on her.
+Look singleItems(int n) {
+    const std::string item = "/" + std::to_string(n) + ".png";
+    return {{"mainBone/centerBone/lowerDress", "dressUp/item_1" + item},
+            {"mainBone/centerBone/leftLegBone0/leftLegBone1/leftLegBone2/shoe", "dressUp/item_2" + item},
+            {"mainBone/centerBone/rightLegBone0/rightLegBone1/rightLegBone2/shoe", "dressUp/item_2" + item},
+            {"mainBone/bodyBone/dressBone/necklace", "dressUp/item_3" + item},
+            {"mainBone/bodyBone/rightArmBone0/rightArmBone1/bracelate", "dressUp/item_4" + item}};
+}
+
+/// Make-up n on her: lips, blush, eye shade and lenses at full colour, earrings in both ears.
+Look makeUp(int n) {
+    const std::string item = "/" + std::to_string(n) + ".png";
+    const std::string face = "mainBone/bodyBone/faceB/";
+    return {{face + "lipsB/lip_0", "makeUp/item_0" + item}, {face + "blush", "makeUp/item_1" + item},
+            {face + "lense/cover", "makeUp/item_2" + item}, {face + "lense/lens", "makeUp/item_3" + item},
+            {face + "earing_0", "makeUp/item_4" + item},    {face + "earing_1", "makeUp/item_4" + item}};
+}
+
+class WornItems : public DrawnArtTest {
+protected:
+    void SetUp() override {
+        DrawnArtTest::SetUp();
+        backdrop = addBackdrop();
+    }
+
+    /// Expects her layout, wearing `look` (each piece shown at full opacity), to be one piece at
+    /// the first, middle and last frame of each of its animations.
+    void expectOnePieceWearing(const std::string& layout, Vec2 position, const Look& look,
+                               const std::vector<std::string>& hidden = {}) {
+        std::shared_ptr<const LayoutFile> file = layoutFileFor(layout);
+        ASSERT_NE(file, nullptr);
+        Node* girl = addLayout(layout, position);
+        for (const std::string& name : hidden) girl->childByName(name)->setVisible(false);
+        for (const auto& [path, picture] : look) {
+            auto* piece = static_cast<Sprite*>(nodeAt(girl, path));
+            ASSERT_NE(piece, nullptr) << path;
+            piece->setTexture(picture);
+            piece->setVisible(true);
+            piece->setOpacity(255);
+        }
+        std::shared_ptr<Timeline> timeline = Timeline::make(layout);
+        timeline->runOn(girl);
+        for (const auto& [animation, range] : file->timeline->animations) {
+            for (int frame : {range.start, (range.start + range.end) / 2, range.end}) {
+                timeline->gotoFrameAndPause(frame);
+                std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
+                EXPECT_EQ(parts.size(), 1u) << look.front().second << ", " << animation << " at frame " << frame;
+            }
+        }
+        timeline->detach();
+        girl->removeFromParent();
+    }
+
+    Node* backdrop = nullptr;
+    Canvas canvas;
+};
+
+TEST_F(WornItems, DressedHeroineIsOnePieceInEveryOutfitAndItem) {
+    for (int n = 0; n < 12; ++n) {
+        expectOnePieceWearing("char_DressUp.csb", {480, 120}, outfit(n), {"shadow"});
+        expectOnePieceWearing("char_DressUp.csb", {480, 120}, singleItems(n), {"shadow"});
+    }
+}
+
+TEST_F(WornItems, MadeUpHeroineIsOnePieceWithEveryColourAndEarring) {
+    for (int n = 0; n < 12; ++n) expectOnePieceWearing("char_makeUp.csb", {480, 230}, makeUp(n));
+}
+
+// No drawing is cut by its own picture -------------------------------------------------------------
+
+/// Pictures drawn to fill their whole box (backgrounds, bands, bars, curtains, the stage's garlands
+/// and floors)
+/// and pieces whose cut edge lies under the piece they join (busts under a table or a cape, a body
+/// under its head, legs under a gown, a needle in its nozzle, a tube in its chest piece).
+const std::set<std::string> fillTheirBox = {
+    "menu_bg.png", "loading_bg.png", "black.png", "gym_bg.png", "hair_salon_bg.png", "make_up_bg.png",
+    "dress_up_bg.png", "selection_bg.png", "stage_bg.png", "treatment_bg.png", "photo_empty.png",
+    "scenes/treatment/room.png", "scenes/treatment/medicine.png", "scenes/treatment/xray_scan.png",
+    "makeUp/background.png", "dressUp/background.png", "dressUp/floor.png", "stage/bar_bg.png",
+    "stage/light_beam.png", "stage/lights.png", "loading_bar.png", "gym/bar_fill.png", "salon_curtain.png",
+    "stage/item_0/0.png", "stage/item_0/1.png", "stage/item_0/2.png", "stage/item_0/3.png", "stage/item_0/4.png",
+    "stage/item_0/5.png", "stage/item_1/0.png", "stage/item_1/1.png", "stage/item_1/2.png", "stage/item_1/3.png",
+    "stage/item_1/4.png", "stage/item_1/5.png", "stage/item_2/0.png", "stage/item_2/1.png", "stage/item_2/2.png",
+    "stage/item_2/3.png", "stage/item_2/4.png", "stage/item_2/5.png",
+    "makeUp/body.png", "salon_body.png", "gym/heroine.png", "gym/handles.png", "scenes/treatment/girl_legs.png",
+    "scenes/treatment/needle.png", "scenes/treatment/cuff_needle.png", "scenes/treatment/steth_tube.png",
+};
+
+/// Drawings that still reach their picture's edge, to be redrawn.
+const std::set<std::string> stillCut = {};
+
+/// Whether any pixel on the picture's outer rows and columns is drawn.
+bool touchesItsEdge(SDL_Surface* picture) {
+    SurfacePointer converted(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    auto alphaAt = [&](int x, int y) {
+        Uint32 value = static_cast<const Uint32*>(converted->pixels)[y * converted->pitch / 4 + x];
+        return static_cast<int>(value >> 24);
+    };
+    for (int x = 0; x < converted->w; ++x) {
+        if (alphaAt(x, 0) >= cutAlpha || alphaAt(x, converted->h - 1) >= cutAlpha) return true;
+    }
+    for (int y = 0; y < converted->h; ++y) {
+        if (alphaAt(0, y) >= cutAlpha || alphaAt(converted->w - 1, y) >= cutAlpha) return true;
+    }
+    return false;
+}
+
+TEST(DrawnPictures, NoDrawingReachesTheEdgeOfItsPictureButThoseMeantToFillIt) {
+    std::set<std::string> touching;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sources / "assets/manifests/pictures")) {
+        for (const placeholders::PictureRow& row : placeholders::readManifest(entry.path().string()).pictures) {
+            fs::path drawing = sources / "assets/art" / row.path;
+            if (!fs::exists(drawing.replace_extension(".svg"))) continue;
+            SurfacePointer picture(IMG_Load((pack / row.path).c_str()));
+            ASSERT_TRUE(picture) << row.path << ": " << IMG_GetError();
+            if (touchesItsEdge(picture.get())) touching.insert(row.path);
+        }
+    }
+    for (const std::string& path : touching) {
+        EXPECT_TRUE(fillTheirBox.contains(path) || stillCut.contains(path)) << path << " is cut by its picture's edge";
+    }
+    for (const std::string& path : stillCut) EXPECT_TRUE(touching.contains(path)) << path << " is whole now: unlist it";
+}
+
+// Particles that stand for things are drawn as those things --------------------------------------
+
+/// The particle systems of stars and hearts with the picture each particle shows.
+const std::pair<const char*, const char*> picturedParticles[] = {
+    {"particles/fallStars.plist", "particles/star.png"},  {"particles/hairShine.plist", "particles/star.png"},
+    {"particles/fallHearts.plist", "particles/heart.png"}, {"particles/hearts.plist", "particles/heart.png"},
+    {"particles/heartEx.plist", "particles/heart.png"},
+};
+
+TEST_F(DrawnArtTest, StarAndHeartParticlesShowStarsAndHeartsOfTheirOwn) {
+    for (const auto& [file, picture] : picturedParticles) {
+        std::optional<ParticleSettings> settings = readParticleFile(file);
+        ASSERT_TRUE(settings) << file;
+        EXPECT_EQ(settings->texture, picture) << file;
+        EXPECT_TRUE(fs::exists(sources / "assets/art" / fs::path(picture).replace_extension(".svg"))) << picture;
+    }
+}
+
+// Hints point at their targets ---------------------------------------------------------------------
+
+/// The treatment's pointer: after the room's animation `roomAnimation` (the last one played before
+/// the tool is unlocked), `pointerAnimation` ends with the fingertip on tray button `button`.
+struct TrayHint {
+    const char* roomAnimation;
+    const char* pointerAnimation;
+    const char* button;
+};
+
+std::ostream& operator<<(std::ostream& stream, const TrayHint& hint) { return stream << hint.button; }
+
+/// Each unlock of the tray in the order of play.
+const TrayHint trayHints[] = {
+    {"inComing", "indi_0", "btn_0"},    // the intro: the tissue
+    {"inComing", "indi_1", "btn_1"},    // dirt wiped: the syringe
+    {"inComing_1", "indi_2", "btn_2"},  // injection given: the stethoscope
+    {"outGoing_0", "indi_2", "btn_3"},  // heart heard: the drops
+    {"base", "indi_1", "btn_4"},        // redness sponged away: the cuff
+    {"base", "indi_2", "btn_5"},        // pressure taken: the x-ray
+};
+
+/// The fingertip of the treatment's pointer (pointing down) in its node space.
+constexpr Vec2 trayFingertip{19, 3};
+/// The fingertip of the salon's hand (pointing up) in its node space.
+constexpr Vec2 salonFingertip{46, 64};
+
+/// Shows the last frame of `animation` of `timeline` on `node`.
+void showEndOf(const std::string& timelineFile, Node* node, const std::string& animation) {
+    std::shared_ptr<const LayoutFile> file = layoutFileFor(timelineFile);
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make(timelineFile);
+    timeline->runOn(node);
+    timeline->gotoFrameAndPause(file->timeline->animations.at(animation).end);
+    timeline->detach();
+}
+
+class TrayHintPoints : public DrawnArtTest, public testing::WithParamInterface<TrayHint> {};
+
+TEST_P(TrayHintPoints, AtTheToolUnlockedNext) {
+    const TrayHint& hint = GetParam();
+    Node* room = addLayout("treatment.csb", {0, 0});
+    Node* tray = room->childByName("btns");
+    Node* pointer = room->childByName("indication");
+    tray->setPosition({0, 0});  // where the tray's intro brings it
+    showEndOf("treatment.csb", room, hint.roomAnimation);
+    showEndOf("indication.csb", pointer, hint.pointerAnimation);
+
+    Vec2 fingertip = pointer->childByName("hand")->nodeToWorldTransform().apply(trayFingertip);
+    Rect button = worldBox(*tray->childByName(hint.button));
+    EXPECT_TRUE(button.containsPoint(fingertip))
+        << "fingertip at " << fingertip.x << ", " << fingertip.y << "; button from " << button.minX() << ", "
+        << button.minY() << " to " << button.maxX() << ", " << button.maxY();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachUnlock, TrayHintPoints, testing::ValuesIn(trayHints));
+
+TEST_F(DrawnArtTest, SalonHandEndsOnHerHairWhereTheToolWorks) {
+    Node* salon = addLayout("hairSalon.csb", {0, 0});
+    Node* pointer = salon->childByName("indication");
+    showEndOf("indication.csb", pointer, "handArrowMove1");
+
+    Vec2 fingertip = pointer->childByName("salonHand")->nodeToWorldTransform().apply(salonFingertip);
+    Rect head = worldBox(*salon->childByName("headDummy"));
+    EXPECT_TRUE(head.containsPoint(fingertip)) << "fingertip at " << fingertip.x << ", " << fingertip.y;
+}
+
+}  // namespace
+}  // namespace engine::test

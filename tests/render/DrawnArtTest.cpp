@@ -441,7 +441,7 @@ const TrayHint trayHints[] = {
 /// The fingertip of the treatment's pointer (pointing down) in its node space.
 constexpr Vec2 trayFingertip{19, 3};
 /// The fingertip of the salon's hand (pointing up) in its node space.
-constexpr Vec2 salonFingertip{46, 64};
+constexpr Vec2 salonFingertip{41, 65};
 
 /// Shows the last frame of `animation` of `timeline` on `node`.
 void showEndOf(const std::string& timelineFile, Node* node, const std::string& animation) {

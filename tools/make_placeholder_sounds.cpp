@@ -1,6 +1,6 @@
 // Writes the placeholder sounds of a manifest as WAV files (run by the build): every row, or with
 // --rendered only the rows missing from that list of the sounds rendered from their sources, which
-// it then names.
+// it then names (a sound without a source, or whose tools are missing).
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -36,7 +36,7 @@ int main(int argumentCount, char** arguments) {
     for (const std::string& warning : outcome.warnings) std::fprintf(stderr, "make_placeholder_sounds: warning: %s\n", warning.c_str());
     for (const std::string& problem : outcome.problems) std::fprintf(stderr, "make_placeholder_sounds: error: %s\n", problem.c_str());
     if (withRenderedList && !outcome.writtenPaths.empty()) {
-        std::fprintf(stderr, "make_placeholder_sounds: %zu sounds of %s have no source and stay placeholders:\n",
+        std::fprintf(stderr, "make_placeholder_sounds: %zu sounds of %s are not rendered from a source and stay placeholders:\n",
                      outcome.writtenPaths.size(), arguments[1]);
         for (const std::string& path : outcome.writtenPaths) std::fprintf(stderr, "  %s\n", path.c_str());
     }

@@ -31,8 +31,10 @@ LOOP_CROSSFADE_SECONDS = 0.3
 VOICE = "(voice_cmu_us_slt_arctic_hts)"
 VOICE_PITCH_CENTS = 200
 VOICE_EFFECTS = ["tempo", "-s", "1.05", "treble", "+3", "reverb", "12", "50", "40", "gain", "-3"]
-# Festival's leading and trailing silence is trimmed to this much.
-VOICE_PADDING = ["pad", "0.03", "0.12"]
+# Festival's leading and trailing silence is trimmed to this much: the trailing part is added
+# before the reverb, so that the room rings out after the last word.
+VOICE_LEAD = ["pad", "0.03", "0"]
+VOICE_TAIL = ["pad", "0", "0.12"]
 TRIM_SILENCE = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
 # MP3: variable bit rate around 80 kbit/s, mono; lame writes the gapless tag the decoders use.
 LAME = ["lame", "--quiet", "-V", "4", "-m", "m", "--resample", "44.1"]
@@ -68,7 +70,7 @@ def render_voice(source, work, pause):
     run(["text2wave", "-eval", VOICE, source, "-o", raw])
     bright = os.path.join(work, "bright.wav")
     lead = ["pad", "%.3f" % pause, "0"] if pause > 0 else []
-    sox(raw, *mono(bright), *TRIM_SILENCE, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_PADDING, *lead)
+    sox(raw, *mono(bright), *TRIM_SILENCE, *VOICE_TAIL, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_LEAD, *lead)
     return bright, ["--fade-ends", str(END_FADE_SECONDS)]
 
 

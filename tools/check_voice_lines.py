@@ -60,7 +60,7 @@ def recognise(files, work):
     with open(control, "w") as listing:
         for index, (path, pause) in enumerate(files):
             listing.write("line%d\n" % index)
-            subprocess.run(["sox", "-V1", path, "-r", "16000", "-c", "1", "-b", "16", os.path.join(work, "line%d.wav" % index),
+            subprocess.run(["sox", "-R", "-V1", path, "-r", "16000", "-c", "1", "-b", "16", os.path.join(work, "line%d.wav" % index),
                             "trim", "%.3f" % pause, "pitch", str(-VOICE_PITCH_CENTS)], check=True)
     hypotheses = os.path.join(work, "heard.txt")
     subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "44", "-cepdir", work, "-cepext", ".wav",

@@ -27,10 +27,12 @@ CEILING = -2.0
 END_FADE_SECONDS = 0.004
 # An effect loop is rendered this much longer and its end crossfaded over its start.
 LOOP_CROSSFADE_SECONDS = 0.3
-# The voice: a little higher and quicker than festival's, slightly bright, in a small room.
+# The voice: a little higher and quicker than festival's, slightly bright, in a small room; taken
+# down first so that no effect clips (level_sound sets the level afterwards).
 VOICE = "(voice_cmu_us_slt_arctic_hts)"
+VOICE_HEADROOM = ["gain", "-6"]
 VOICE_PITCH_CENTS = 200
-VOICE_EFFECTS = ["tempo", "-s", "1.05", "treble", "+3", "reverb", "12", "50", "40", "gain", "-3"]
+VOICE_EFFECTS = ["tempo", "-s", "1.05", "treble", "+3", "reverb", "12", "50", "40"]
 # Festival's leading and trailing silence is trimmed to this much: the trailing part is added
 # before the reverb, so that the room rings out after the last word.
 VOICE_LEAD = ["pad", "0.03", "0"]
@@ -70,7 +72,7 @@ def render_voice(source, work, pause):
     run(["text2wave", "-eval", VOICE, source, "-o", raw])
     bright = os.path.join(work, "bright.wav")
     lead = ["pad", "%.3f" % pause, "0"] if pause > 0 else []
-    sox(raw, *mono(bright), *TRIM_SILENCE, *VOICE_TAIL, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_LEAD, *lead)
+    sox(raw, *mono(bright), *TRIM_SILENCE, *VOICE_HEADROOM, *VOICE_TAIL, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_LEAD, *lead)
     return bright, ["--fade-ends", str(END_FADE_SECONDS)]
 
 

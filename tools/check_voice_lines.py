@@ -6,10 +6,10 @@ with its general US English model, knowing nothing of the game's lines) must hea
 
 Each rendered line is decoded with sox to 16 kHz, the pause that the table puts before it cut, and
 shifted back down by the voice's pitch shift (the recogniser's model is of adult voices), then
-recognised, each line normalised on its own. A line passes when the words heard
-match at least MINIMUM_WORD_ACCURACY of its words (word accuracy = 1 - word error rate, from the
-edit distance between the word lists). Ends with status 1 if a line fails, 77 when sox or
-pocketsphinx is missing.
+recognised, each line normalised on its own. A line passes when the words heard match at least
+MINIMUM_WORD_ACCURACY of its words (word accuracy = 1 - word error rate, from the edit distance
+between the word lists). Ends with status 1 if a line fails, 77 when sox or pocketsphinx is
+missing.
 """
 import os
 import re

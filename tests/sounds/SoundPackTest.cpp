@@ -208,6 +208,14 @@ TEST_F(SoundPackTest, EverySourceStandsForARow) {
     }
 }
 
+// The guide's table says what every sound is and when it plays.
+TEST_F(SoundPackTest, EverySoundIsInTheGuide) {
+    const std::string guide = readText(sources / "docs/sounds.md");
+    for (const placeholders::SoundRow& row : rows) {
+        EXPECT_NE(guide.find("| `" + row.path + "` |"), std::string::npos) << row.path << " is not in docs/sounds.md";
+    }
+}
+
 TEST_F(SoundPackTest, TheRenderedSoundsFitTheDataPackBudget) {
     std::uintmax_t bytes = 0;
     for (const placeholders::SoundRow& row : rows) {

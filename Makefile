@@ -1,4 +1,4 @@
-.PHONY: play test screens
+.PHONY: play test screens sounds-sheet
 
 # Builds the game and starts it.
 play:
@@ -12,3 +12,7 @@ test:
 # into docs/art/contact-sheet.png.
 screens:
 	bash scripts/screens.sh
+
+# Writes docs/sounds/index.html: every sound with its waveform and a player.
+sounds-sheet:
+	bash scripts/sounds_sheet.sh

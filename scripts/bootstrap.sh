@@ -12,6 +12,8 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xdotool openbox x11-utils strace
   librsvg2-bin
+  python3 festival festvox-us-slt-hts sox libsox-fmt-mp3 lame abcmidi fluidsynth fluid-soundfont-gm
+  pocketsphinx pocketsphinx-en-us
 )
 
 missing=()

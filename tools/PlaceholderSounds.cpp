@@ -255,15 +255,18 @@ std::string waveFileBytes(const std::vector<std::int16_t>& samples, int sampleRa
     return bytes;
 }
 
-SoundGeneratorOutcome makePlaceholderSounds(const std::string& manifestPath, const std::string& outputFolder) {
+SoundGeneratorOutcome makePlaceholderSounds(const std::string& manifestPath, const std::string& outputFolder,
+                                            const std::set<std::string>& renderedPaths) {
     SoundManifestReading reading = readSoundManifest(manifestPath);
-    SoundGeneratorOutcome outcome{0, std::move(reading.problems), std::move(reading.warnings)};
+    SoundGeneratorOutcome outcome{0, {}, std::move(reading.problems), std::move(reading.warnings)};
     for (const SoundRow& row : reading.sounds) {
+        if (renderedPaths.count(row.path)) continue;
         const std::filesystem::path target = std::filesystem::path(outputFolder) / row.path;
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);
         if (writeFile(target, waveFileBytes(synthesiseSound(row), soundSampleRate))) {
             ++outcome.written;
+            outcome.writtenPaths.push_back(row.path);
         } else {
             outcome.problems.push_back(target.string() + ": cannot be written");
         }

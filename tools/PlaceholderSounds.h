@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,17 @@ std::string waveFileBytes(const std::vector<std::int16_t>& samples, int sampleRa
 struct SoundGeneratorOutcome {
     /// Sounds written.
     int written = 0;
+    /// Paths of the sounds written, in manifest order.
+    std::vector<std::string> writtenPaths;
     /// Unusable rows and files that could not be written.
     std::vector<std::string> problems;
     /// Ignored members.
     std::vector<std::string> warnings;
 };
 
-/// Writes a WAV file under `outputFolder` for every usable row of the manifest.
-SoundGeneratorOutcome makePlaceholderSounds(const std::string& manifestPath, const std::string& outputFolder);
+/// Writes a WAV file under `outputFolder` for every usable row of the manifest whose path is not
+/// among `renderedPaths` (the sounds the build renders from their sources).
+SoundGeneratorOutcome makePlaceholderSounds(const std::string& manifestPath, const std::string& outputFolder,
+                                            const std::set<std::string>& renderedPaths = {});
 
 }  // namespace placeholders

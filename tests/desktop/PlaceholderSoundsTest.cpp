@@ -187,6 +187,19 @@ TEST(PlaceholderSoundsGenerator, WritesTheUsableRowsAndReportsTheOthers) {
     std::filesystem::remove_all(folder);
 }
 
+// A sound the build renders from its source is left to the renderer: writing it as well would race it.
+TEST(PlaceholderSoundsGenerator, SkipsTheRenderedSoundsAndListsTheOthers) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kestrova-rendered-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path manifest = folder / "sounds.json";
+    std::ofstream(manifest) << R"([{"path": "sounds/bg.mp3", "kind": "loop", "pitch": 262, "length": 1},
+                                   {"path": "sounds/pick.mp3", "kind": "click", "pitch": 1000, "length": 0.05}])";
+    auto outcome = placeholders::makePlaceholderSounds(manifest.string(), (folder / "pack").string(), {"sounds/bg.mp3"});
+    EXPECT_EQ(outcome.writtenPaths, std::vector<std::string>{"sounds/pick.mp3"});
+    EXPECT_FALSE(std::filesystem::exists(folder / "pack/sounds/bg.mp3"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(PlaceholderSoundsPack, HasEverySoundTheGameNames) {
     placeholders::SoundManifestReading reading;
     for (const auto& entry : std::filesystem::directory_iterator(KESTROVA_SOUND_MANIFESTS)) {

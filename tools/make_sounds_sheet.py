@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the sound sheet: a page with every sound of the pack, its waveform, a player, what it is
+and its source, grouped by manifest (run by scripts/sounds_sheet.sh).
+
+  make_sounds_sheet.py SOURCE_FOLDER PACK_FOLDER OUTPUT_FOLDER DECODE_TOOL
+
+SOURCE_FOLDER is the repository; the page is OUTPUT_FOLDER/index.html, with a copy of each sound
+under OUTPUT_FOLDER/files/ so that the page plays on its own. DECODE_TOOL (decode_sound) decodes
+each sound as the game hears it, for its waveform.
+"""
+import array
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+WAVE_WIDTH = 360
+WAVE_HEIGHT = 48
+MANIFEST_TITLES = [("shell", "Shared sounds, menu and popups"), ("treatment", "Treatment"), ("gym", "Gym"),
+                   ("hairSalon", "Hair salon"), ("makeUp", "Make-up and dress-up"), ("stage", "Stage")]
+
+
+def voice_table(sources):
+    lines = {}
+    with open(os.path.join(sources, "assets/sounds/voice.tsv"), encoding="utf-8") as table:
+        for line in table:
+            if line.strip() and not line.startswith("#"):
+                columns = line.rstrip("\n").split("\t")
+                lines[columns[0]] = columns[1]
+    return lines
+
+
+def first_comment(path):
+    """The comment at the top of a recipe or tune: what the sound is."""
+    words = []
+    with open(path, encoding="utf-8") as source:
+        for line in source:
+            if line.startswith("#") or line.startswith("% "):
+                words.append(line.lstrip("#% ").strip())
+            elif words:
+                break
+    return " ".join(words)
+
+
+def describe(sources, path, voices):
+    """(source, what it is) for a manifest path."""
+    if path in voices:
+        return "voice.tsv", "Says \u201c%s\u201d" % voices[path]
+    name = re.sub(r"^sounds/", "", path).rsplit(".", 1)[0]
+    for folder, ending in (("effects", ".sox"), ("music", ".abc")):
+        source = os.path.join(sources, "assets/sounds", folder, name + ending)
+        if os.path.exists(source):
+            return "%s/%s%s" % (folder, name, ending), first_comment(source)
+    return "none", "a placeholder"
+
+
+def waveform(path, decode_tool):
+    """An SVG picture of the sound: the highest and lowest sample of each column."""
+    with tempfile.TemporaryDirectory(prefix="sound-sheet-") as work:
+        decoded = os.path.join(work, "decoded.wav")
+        subprocess.run([decode_tool, path, decoded], check=True, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        with wave.open(decoded) as sound:
+            samples = array.array("h", sound.readframes(sound.getnframes()))
+    middle = WAVE_HEIGHT / 2
+    points_top, points_bottom = [], []
+    for column in range(WAVE_WIDTH):
+        part = samples[column * len(samples) // WAVE_WIDTH:(column + 1) * len(samples) // WAVE_WIDTH] or array.array("h", [0])
+        points_top.append("%d,%.1f" % (column, middle - max(part) / 32768 * middle))
+        points_bottom.append("%d,%.1f" % (column, middle - min(part) / 32768 * middle))
+    outline = " ".join(points_top + list(reversed(points_bottom)))
+    return ('<svg width="%d" height="%d" viewBox="0 0 %d %d"><line x1="0" y1="%g" x2="%d" y2="%g" class="axis"/>'
+            '<polygon points="%s"/></svg>' % (WAVE_WIDTH, WAVE_HEIGHT, WAVE_WIDTH, WAVE_HEIGHT, middle, WAVE_WIDTH, middle, outline))
+
+
+def main():
+    if len(sys.argv) != 5:
+        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
+        return 2
+    sources, pack, output, decode_tool = sys.argv[1:]
+    voices = voice_table(sources)
+    files = os.path.join(output, "files")
+    shutil.rmtree(files, ignore_errors=True)
+    sections = []
+    for manifest, title in MANIFEST_TITLES:
+        with open(os.path.join(sources, "assets/manifests/sounds", manifest + ".json"), encoding="utf-8") as text:
+            rows = json.load(text)
+        cards = []
+        for row in rows:
+            path = row["path"]
+            rendered = os.path.join(pack, path)
+            copy = os.path.join(files, path)
+            os.makedirs(os.path.dirname(copy), exist_ok=True)
+            shutil.copyfile(rendered, copy)
+            source, what = describe(sources, path, voices)
+            loop = " (loop)" if row["kind"] == "loop" else ""
+            cards.append('<div class="sound"><h3>%s%s</h3>%s<audio controls preload="none" src="%s"%s></audio>'
+                         '<p>%s</p><p class="source">%s</p></div>'
+                         % (html.escape(path), loop, waveform(rendered, decode_tool), html.escape(os.path.relpath(copy, output)),
+                            " loop" if loop else "", html.escape(what), html.escape(source)))
+        sections.append("<h2>%s</h2>\n%s" % (html.escape(title), "\n".join(cards)))
+    page = """<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Kestrova sounds</title>
+<style>
+body { font-family: sans-serif; margin: 2em; background: #fbf7fb; color: #3a2340; }
+.sound { display: inline-block; vertical-align: top; width: 380px; margin: 0 12px 18px 0; }
+.sound h3 { font-size: 0.95em; margin: 0 0 4px; word-break: break-all; }
+.sound p { margin: 4px 0; font-size: 0.9em; }
+.sound .source { color: #8a7190; font-family: monospace; }
+svg { background: #fff; border: 1px solid #e3d5e6; display: block; }
+svg polygon { fill: #c2418f; }
+svg .axis { stroke: #e3d5e6; }
+audio { width: 362px; margin-top: 4px; }
+</style></head><body>
+<h1>Every sound of the game</h1>
+<p>Made from the sources in assets/sounds/ (see docs/sounds.md). Loops play looped.</p>
+%s
+</body></html>
+""" % "\n".join(sections)
+    with open(os.path.join(output, "index.html"), "w", encoding="utf-8") as sheet:
+        sheet.write(page)
+    print("wrote %s" % os.path.join(output, "index.html"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {R"("name":"working0_0")", 1},
                        {R"("name":"indi_2")", 1}},
                       {R"({"t":10.667,"ev":"effect","file":"treatment_board.mp3","loop":false})",
-                       R"({"t":10.833,"ev":"node","name":"dirt","visible":true,"opacity":0,"scale":[1.0,1.0],"pos":[0.0,-12.0],"box":[-50.0,-47.0,100.0,70.0],"world":[430.833,449.522,100.74,72.7195],"picture":"scenes/treatment/dirt.png","frame":null})",
+                       R"({"t":10.833,"ev":"node","name":"dirt","visible":true,"opacity":0,"scale":[1.0,1.0],"pos":[0.0,-12.0],"box":[-50.0,-47.0,100.0,70.0],"world":[430.693,418.823,100.74,72.7195],"picture":"scenes/treatment/dirt.png","frame":null})",
                        R"({"t":19.833,"ev":"anim","node":"indication","name":"indi_2","loop":true})"}},
         // The Gym: another finger's lift leaves the hula hoop going.
         TwoFingerCase{"gymTapBesideAHeldMachine", gym,

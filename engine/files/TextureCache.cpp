@@ -1,7 +1,15 @@
 #include "engine/files/TextureCache.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
@@ -15,11 +23,97 @@ void logOnce(const std::string& message) {
     if (logged.insert(message).second) log("%s", message.c_str());
 }
 
+/// What identifies one version of a file: a rewrite changes its size, times or inode.
+struct FileVersion {
+    std::uint64_t inode = 0;
+    std::int64_t bytes = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+std::optional<FileVersion> versionOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    auto nanoseconds = [](const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; };
+    return FileVersion{static_cast<std::uint64_t>(status.st_ino), static_cast<std::int64_t>(status.st_size),
+                       nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+/// The absolute, normalised form of a path, ending in '/' for a folder.
+std::string absoluteForm(const std::string& path, bool folder) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return "";
+    std::string form = absolute.lexically_normal().string();
+    if (folder && (form.empty() || form.back() != '/')) form.push_back('/');
+    return form;
+}
+
+/// How long a file must have been left alone before its version is trusted (nanoseconds).
+constexpr std::int64_t settlingNanoseconds = 2'000'000'000;
+
+bool isSettled(const FileVersion& version) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::int64_t nowNanoseconds = std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    return version.modifiedNanoseconds < nowNanoseconds - settlingNanoseconds;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+/// Pack files are the game's own, shipped with it: checking one whole at every scene change (the
+/// cache is emptied then) costs more than the rest of the change. Files the game or the host write
+/// are outside input and always checked.
+bool isPackFile(const std::string& fullPath) {
+    std::string file = absoluteForm(fullPath, false);
+    std::string root = absoluteForm(fileUtils().root(), true);
+    std::string writable = absoluteForm(fileUtils().writablePath(), true);
+    if (file.empty() || root.empty() || writable.empty()) return false;
+    return startsWith(file, root) && !startsWith(file, writable);
+}
+
+struct CheckedFile {
+    FileVersion version;
+    Size size;
+};
+
+std::map<std::string, CheckedFile>& checkedPackFiles() {
+    static auto* checked = new std::map<std::string, CheckedFile>;
+    return *checked;
+}
+
+std::uint64_t wholeChecks = 0;
+
+std::optional<Size> checkedSizeOfFile(const std::string& fullPath) {
+    ++wholeChecks;
+    std::optional<std::string> bytes = FileUtils::readFile(fullPath);
+    return bytes ? checkedPngSize(*bytes) : std::nullopt;
+}
+
+std::optional<Size> trustedSizeOfPackFile(const std::string& fullPath) {
+    std::optional<FileVersion> version = versionOf(fullPath);
+    if (!version) return std::nullopt;
+    auto& checked = checkedPackFiles();
+    if (auto found = checked.find(fullPath); found != checked.end() && found->second.version == *version) {
+        return found->second.size;
+    }
+    std::optional<Size> size = checkedSizeOfFile(fullPath);
+    // File times have the kernel's coarse resolution: a rewrite of the same length moments after
+    // the check could keep them, so only a file that has settled is trusted by its version.
+    bool settled = isSettled(*version) && versionOf(fullPath) == version;
+    if (size && settled) checked[fullPath] = CheckedFile{*version, *size};
+    return size;
+}
+
 }  // namespace
 
+void TextureCache::forgetCheckedFiles() { checkedPackFiles().clear(); }
+
+std::uint64_t TextureCache::wholeChecksMade() { return wholeChecks; }
+
 std::shared_ptr<Texture> TextureCache::readPngPicture(const std::string& fullPath) {
-    std::optional<std::string> bytes = FileUtils::readFile(fullPath);
-    std::optional<Size> size = bytes ? checkedPngSize(*bytes) : std::nullopt;
+    std::optional<Size> size = isPackFile(fullPath) ? trustedSizeOfPackFile(fullPath) : checkedSizeOfFile(fullPath);
     if (!size) return nullptr;
     auto texture = std::make_shared<Texture>();
     texture->path = fullPath;

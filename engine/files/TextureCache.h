@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,8 +40,14 @@ public:
     void setLoader(Loader loader) { loader_ = std::move(loader); }
 
     /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
-    /// whose data matches its header, or when a side exceeds `maximumPictureSide`.
+    /// whose data matches its header, or when a side exceeds `maximumPictureSide`. A file of the
+    /// data pack that passed the check is trusted again while its size, modification time and inode
+    /// stay the same; any other file (the writable folder, absolute names) is checked at every read.
     static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
+    /// Forgets which data pack files passed the check (a new process's state).
+    static void forgetCheckedFiles();
+    /// How many files have been read and checked whole since the process started.
+    static std::uint64_t wholeChecksMade();
 
 private:
     std::map<std::string, std::shared_ptr<Texture>> textures_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,45 @@ TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
     setLogSink(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"picture cannot be read: broken.png", "picture not found: absent.png",
                                                "picture cannot be read: huge.png"}));
+}
+
+TEST_F(FilesTest, PackPicturesAreCheckedOnceWhileUnchangedAndWrittenPicturesAtEveryRead) {
+    fileUtils().setRoot(root.string());
+    fileUtils().setWritablePath((root / "writable").string());
+    TextureCache::forgetCheckedFiles();
+    // Files written long ago, as a shipped pack's are; a file just written has not settled yet.
+    auto writeLongAgo = [&](const std::string& relative, const std::string& content) {
+        write(relative, content);
+        fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    writeLongAgo("home.png", test::PngBytes::picture(120, 80));
+    writeLongAgo("writable/photo.png", test::PngBytes::picture(60, 40));
+    TextureCache& cache = textureCache();
+    auto checksFor = [&](const std::string& name) {
+        std::uint64_t before = TextureCache::wholeChecksMade();
+        cache.removeAllTextures();
+        std::shared_ptr<Texture> texture = cache.addImage(name);
+        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
+    };
+    const auto checkedOnce = std::pair(Size(120, 80), std::uint64_t{1});
+    const auto trusted = std::pair(Size(120, 80), std::uint64_t{0});
+
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+    EXPECT_EQ(checksFor("home.png"), trusted);
+    // A rewrite of the same length is a new version: checked again, and refused when broken.
+    std::string broken = test::PngBytes::picture(120, 80);
+    broken[broken.size() / 2] ^= 0x40;
+    write("home.png", broken);
+    EXPECT_EQ(checksFor("home.png"), std::pair(Size{}, std::uint64_t{1}));
+    write("home.png", test::PngBytes::picture(120, 80));
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+
+    const std::string photo = (root / "writable/photo.png").string();
+    EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
+    EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
+    cache.removeAllTextures();
+    TextureCache::forgetCheckedFiles();
 }
 
 }  // namespace

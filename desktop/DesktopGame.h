@@ -11,6 +11,7 @@
 #include "desktop/HostCards.h"
 #include "desktop/InputTranslator.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RendererTextures.h"
 #include "sim/ScriptPlayer.h"
 #include "sim/ScriptRecorder.h"
 #include "sim/TraceRecorder.h"
@@ -77,6 +78,8 @@ private:
 
     GameWindow& window_;
     EngineSetup engineSetup_;
+    /// Decodes each scene's pictures on a worker thread while the scene change fades.
+    engine::BackgroundPictureDecoding pictureDecoding_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
     std::unique_ptr<sim::ScriptRecorder> recorder_;
     /// The screen size the recording names; a replay cannot follow a resize.

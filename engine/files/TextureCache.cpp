@@ -134,6 +134,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     textures_[fullPath] = texture;
+    if (preparer_) preparer_(texture);
     return texture;
 }
 

@@ -38,6 +38,9 @@ public:
 
     /// Replaces how pictures are read (the default is `readPngPicture`).
     void setLoader(Loader loader) { loader_ = std::move(loader); }
+    /// Called with each picture as it is loaded, on the loading thread, so that a drawing backend
+    /// may start decoding it ahead of its first draw; none for nothing.
+    void setPreparer(std::function<void(const std::shared_ptr<Texture>&)> preparer) { preparer_ = std::move(preparer); }
 
     /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
     /// whose data matches its header, or when a side exceeds `maximumPictureSide`. A file of the
@@ -52,6 +55,7 @@ public:
 private:
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     Loader loader_;
+    std::function<void(const std::shared_ptr<Texture>&)> preparer_;
 };
 
 /// The process's texture cache.

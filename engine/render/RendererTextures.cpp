@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/base/BackgroundWorker.h"
 #include "engine/base/Log.h"
 #include "engine/files/TextureCache.h"
 
@@ -18,23 +20,67 @@ constexpr int dotDiameterPixels = 64;
 /// software renderer copies pixels without converting them on every draw.
 constexpr Uint32 copyFormat = SDL_PIXELFORMAT_ARGB8888;
 
-/// What this backend keeps in `Texture::backendData`: the decoded pixels, or null after a failed
-/// decode so that the failure is logged only once.
+// Read once when the picture is decoded, so that drawing can skip blending for pictures without
+// holes.
+bool everyPixelOpaque(SDL_Surface* surface) {
+    if (surface->format->format != copyFormat || SDL_MUSTLOCK(surface)) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & surface->format->Amask) != surface->format->Amask) return false;
+        }
+    }
+    return true;
+}
+
+/// What this backend keeps in `Texture::backendData`: the picture's pixels in the copies' format,
+/// decoded once, on a background thread ahead of the first draw or at the first draw.
 struct DecodedPicture {
-    SDL_Surface* surface = nullptr;
+    explicit DecodedPicture(std::string path) : decoding([this, path = std::move(path)] { decode(path); }) {}
     ~DecodedPicture() {
         if (surface) SDL_FreeSurface(surface);
     }
+    DecodedPicture(const DecodedPicture&) = delete;
+    DecodedPicture& operator=(const DecodedPicture&) = delete;
+
+    // May run on the worker thread: it touches nothing but this object, and logs nothing.
+    void decode(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) {
+            problem = std::string("picture cannot be decoded: ") + path + " (" + IMG_GetError() + ")";
+            return;
+        }
+        surface = SDL_ConvertSurfaceFormat(loaded, copyFormat, 0);
+        SDL_FreeSurface(loaded);
+        if (!surface) {
+            problem = std::string("picture cannot be drawn: ") + path + " (" + SDL_GetError() + ")";
+            return;
+        }
+        opaque = everyPixelOpaque(surface);
+    }
+
+    OnceTask decoding;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::string problem;
+    /// Main thread only: whether the problem was logged.
+    bool problemLogged = false;
 };
 
-SDL_Surface* decodedSurface(const Texture& texture) {
-    if (!texture.backendData) {
-        auto decoded = std::make_shared<DecodedPicture>();
-        decoded->surface = IMG_Load(texture.path.c_str());
-        if (!decoded->surface) log("picture cannot be decoded: %s (%s)", texture.path.c_str(), IMG_GetError());
-        texture.backendData = decoded;
+std::shared_ptr<DecodedPicture> decodingOf(const Texture& texture) {
+    if (!texture.backendData) texture.backendData = std::make_shared<DecodedPicture>(texture.path);
+    return std::static_pointer_cast<DecodedPicture>(texture.backendData);
+}
+
+/// The decoded picture, decoded here unless the worker has done it or is doing it.
+const DecodedPicture& decodedPicture(const Texture& texture) {
+    std::shared_ptr<DecodedPicture> picture = decodingOf(texture);
+    picture->decoding.runOrWait();
+    if (!picture->problem.empty() && !picture->problemLogged) {
+        log("%s", picture->problem.c_str());
+        picture->problemLogged = true;
     }
-    return static_cast<DecodedPicture*>(texture.backendData.get())->surface;
+    return *picture;
 }
 
 // Opaque inside the circle, fading out over the last pixel so that small dots look round.
@@ -54,18 +100,6 @@ SDL_Surface* makeDotSurface() {
         }
     }
     return surface;
-}
-
-// Read once when the copy is made, so that drawing can skip blending for pictures without holes.
-bool everyPixelOpaque(SDL_Surface* surface) {
-    if (surface->format->format != copyFormat || SDL_MUSTLOCK(surface)) return false;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((row[x] & surface->format->Amask) != surface->format->Amask) return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -92,19 +126,17 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
         release(found->second);
         entries_.erase(found);
     }
-    SDL_Surface* decoded = decodedSurface(*texture);
-    if (!decoded) return nullptr;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, copyFormat, 0);
-    SDL_Texture* copy = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    const DecodedPicture& decoded = decodedPicture(*texture);
+    if (!decoded.surface) return nullptr;
+    SDL_Texture* copy = SDL_CreateTextureFromSurface(renderer_, decoded.surface);
     // A picture this renderer cannot take (too large, say) is remembered as empty: logged once.
     if (copy) {
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
-        if (everyPixelOpaque(surface)) opaqueCopies_.insert(copy);
+        if (decoded.opaque) opaqueCopies_.insert(copy);
     } else {
         log("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
     }
-    if (surface) SDL_FreeSurface(surface);
     entries_[texture.get()] = Entry{texture, copy};
     return copy;
 }
@@ -133,5 +165,19 @@ void RendererTextures::dropVanished() {
         entry = entries_.erase(entry);
     }
 }
+
+BackgroundPictureDecoding::BackgroundPictureDecoding() {
+    // SDL_image starts its PNG decoder on first use, which is not safe on two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    textureCache().setPreparer([this](const std::shared_ptr<Texture>& texture) {
+        std::weak_ptr<DecodedPicture> picture = decodingOf(*texture);
+        // A picture dropped before the worker gets to it is not decoded.
+        worker_.post([picture] {
+            if (std::shared_ptr<DecodedPicture> wanted = picture.lock()) wanted->decoding.runOrWait();
+        });
+    });
+}
+
+BackgroundPictureDecoding::~BackgroundPictureDecoding() { textureCache().setPreparer(nullptr); }
 
 }  // namespace engine

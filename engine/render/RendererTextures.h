@@ -4,6 +4,8 @@
 #include <memory>
 #include <set>
 
+#include "engine/base/BackgroundWorker.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -11,9 +13,10 @@ namespace engine {
 
 struct Texture;
 
-/// The pictures of one SDL renderer. A picture file is decoded once, on first draw, and the decoded
-/// pixels are kept in the texture's `backendData` for every renderer; the renderer's own copy lives
-/// here and is dropped when the engine's texture is gone.
+/// The pictures of one SDL renderer. A picture file is decoded once, ahead of time by a
+/// `BackgroundPictureDecoding` or else on first draw, and the decoded pixels are kept in the
+/// texture's `backendData` for every renderer; the renderer's own copy lives here and is dropped
+/// when the engine's texture is gone.
 class RendererTextures {
 public:
     /// Textures for `renderer`, which must outlive this object (not owned).
@@ -47,6 +50,25 @@ private:
     std::map<const Texture*, Entry> entries_;
     std::set<const SDL_Texture*> opaqueCopies_;
     SDL_Texture* dot_ = nullptr;
+};
+
+/// While it lives, every picture the texture cache loads is decoded on a worker thread, so that a
+/// new scene's pictures are ready by the time it is drawn (half-way through its fade) and its first
+/// draw does not wait for them. A picture the worker has not reached yet is decoded where it is
+/// first drawn. Without one, pictures are decoded on first draw (single-threaded builds).
+class BackgroundPictureDecoding {
+public:
+    /// Starts the worker and hooks it to the texture cache.
+    BackgroundPictureDecoding();
+    /// Unhooks it; waits for the picture being decoded, drops the rest.
+    ~BackgroundPictureDecoding();
+    /// Not copyable: the texture cache calls this object.
+    BackgroundPictureDecoding(const BackgroundPictureDecoding&) = delete;
+    /// Not copyable: the texture cache calls this object.
+    BackgroundPictureDecoding& operator=(const BackgroundPictureDecoding&) = delete;
+
+private:
+    BackgroundWorker worker_;
 };
 
 }  // namespace engine

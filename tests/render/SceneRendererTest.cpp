@@ -559,6 +559,28 @@ TEST_F(SceneRendererTest, PictureThatCannotBeDecodedDrawsNothingAndIsLoggedOnce)
               1);
 }
 
+TEST_F(SceneRendererTest, PicturesDecodedInTheBackgroundDrawAsThoseDecodedAtTheFirstDraw) {
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    auto drawScene = [this](bool inTheBackground) {
+        std::optional<BackgroundPictureDecoding> decoding;
+        if (inTheBackground) decoding.emplace();
+        scene->removeAllChildren();
+        director().stepFrame();
+        textureCache().removeAllTextures();
+        addSprite(scene, "halves.png", {300, 300})->setScale(1.7f);
+        addSprite(scene, "holed.png", {500, 200})->setRotation(20);
+        // Dropped before its first draw: the worker may skip it.
+        addSprite(scene, "blue.png", {100, 100})->removeFromParent();
+        Canvas drawn{960, 640};
+        drawn.draw();
+        return SurfacePointer(SDL_ConvertSurfaceFormat(drawn.surface(), SDL_PIXELFORMAT_ARGB8888, 0));
+    };
+    SurfacePointer atFirstDraw = drawScene(false);
+    SurfacePointer inTheBackground = drawScene(true);
+    EXPECT_TRUE(isNear(pixelOf(inTheBackground.get(), 300, 640 - 330), red));
+    EXPECT_EQ(differingPixels(atFirstDraw.get(), inTheBackground.get()), 0);
+}
+
 TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {
     Sprite* sprite = addSprite(scene, "red.png", {480, 320});
     EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));

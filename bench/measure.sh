@@ -3,6 +3,7 @@
 #   bench/measure.sh full-pass       [BUILD_DIR] [RUNS]   game seconds per wall second of a session
 #   bench/measure.sh round-trips     [BUILD_DIR]          peak resident memory after 10 and 100 round trips
 #   bench/measure.sh desktop-launch  [BUILD_DIR] [RUNS]   launch to the first drawn frame of the desktop game
+#   bench/measure.sh idle-hub        [BUILD_DIR]          CPU use of the desktop game idling on the hub
 # BUILD_DIR defaults to build/release; each figure is the median of RUNS runs (default 11).
 set -eu
 
@@ -73,12 +74,42 @@ round_trips() {
     done
 }
 
-desktop_launch() {
-    probe="$build/bench/libkestrova_first_present_probe.so"
+# Starts an Xvfb of its own on a free display number; sets $display and $server.
+start_display() {
     display=":$(( 90 + $$ % 100 ))"
     Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
     server=$!
     sleep 1
+}
+
+# Clock ticks of CPU time (user and system) a process has used so far.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# The desktop game idling on the hub: its CPU use over 30 s of wall time, once the hub is shown.
+idle_hub() {
+    seconds=30
+    round_trip_script 0 | sed '$d' >"$work/hub.script"
+    "$sim" --script "$work/hub.script" >"$work/hub.jsonl"
+    reached=$(last_game_time "$work/hub.jsonl")
+    echo "wait $(( seconds + 10 ))" >>"$work/hub.script"
+    start_display
+    DISPLAY="$display" "$desktop" --script "$work/hub.script" --trace /dev/null --writable "$work/writable" \
+        >/dev/null 2>&1 &
+    game=$!
+    # The script plays in real time: the hub shows after its game time, plus a margin for the launch.
+    sleep "$(awk -v reached="$reached" 'BEGIN { print reached + 3 }')"
+    before=$(cpu_ticks "$game")
+    sleep "$seconds"
+    after=$(cpu_ticks "$game")
+    kill "$game" "$server" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+    awk -v ticks=$(( after - before )) -v hertz="$(getconf CLK_TCK)" -v seconds="$seconds" 'BEGIN {
+        printf "idle hub on the desktop: %.1f %% of a core over %d s\n", 100 * ticks / hertz / seconds, seconds }'
+}
+
+desktop_launch() {
+    probe="$build/bench/libkestrova_first_present_probe.so"
+    start_display
     : >"$work/empty.script"
     : >"$work/first"
     : >"$work/walls"
@@ -101,5 +132,6 @@ case "${1:-}" in
     full-pass) full_pass ;;
     round-trips) round_trips ;;
     desktop-launch) desktop_launch ;;
-    *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+    idle-hub) idle_hub ;;
+    *) sed -n '2,7p' "$0" >&2; exit 2 ;;
 esac

@@ -126,7 +126,7 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
         int due = clock.framesDue(SDL_GetTicks64());
         bool wantMore = true;
         for (int frame = 0; frame < due && wantMore; ++frame) wantMore = stepFrame();
-        if (due > 0 || redrawWanted_) {
+        if (frameLooksNew() || redrawWanted_) {
             window_.present(cards_);
             redrawWanted_ = false;
         }
@@ -153,6 +153,14 @@ bool DesktopGame::stepFrame() {
     if (recorder_) recorder_->frameRan();
     refreshCards();
     return !director().hasEnded();
+}
+
+bool DesktopGame::frameLooksNew() {
+    bool sceneChanged = drawnState_.changedSinceLastCheck();
+    HostCards::Look cards = cards_.look();
+    bool cardsChanged = cards != shownCards_;
+    shownCards_ = std::move(cards);
+    return sceneChanged || cardsChanged;
 }
 
 void DesktopGame::refreshCards() {

@@ -12,6 +12,7 @@
 #include "desktop/InputTranslator.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RendererTextures.h"
+#include "engine/scene/DrawnState.h"
 #include "sim/ScriptPlayer.h"
 #include "sim/ScriptRecorder.h"
 #include "sim/TraceRecorder.h"
@@ -73,6 +74,8 @@ private:
     void enterBackground();
     void enterForeground();
     void refreshCards();
+    /// Whether the scene or the cards would look different from the frame shown last.
+    bool frameLooksNew();
     sim::ScriptServices scriptServices();
     int exitStatus() const;
 
@@ -95,6 +98,9 @@ private:
     bool closed_ = false;
     bool inBackground_ = false;
     bool redrawWanted_ = true;
+    /// An unchanged frame is not drawn and presented again: an idle game sleeps between frames.
+    engine::DrawnState drawnState_;
+    HostCards::Look shownCards_;
 };
 
 }  // namespace desktop

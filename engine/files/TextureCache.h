@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +20,14 @@ struct Texture {
     Size size;
     /// Whatever the drawing backend keeps for this picture (decoded pixels); empty until drawn.
     mutable std::shared_ptr<void> backendData;
+    /// Tells this texture from every other of the process, even one made where a freed one was.
+    const std::uint64_t serial = nextSerial();
+
+private:
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> made{0};
+        return ++made;
+    }
 };
 
 /// Keeps the pictures loaded so far by name. Dropping textures only forgets them here: a sprite

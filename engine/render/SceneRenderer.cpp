@@ -32,15 +32,6 @@ constexpr float wholePixelTolerance = 0.001f;
 /// Ending of the file a PNG is written to before it replaces the named one.
 constexpr const char* partialFileEnding = ".partial";
 
-void collectVisible(const Node& node, std::vector<const Node*>& drawn) {
-    if (!node.isVisible()) return;
-    const auto& children = node.children();
-    std::size_t index = 0;
-    for (; index < children.size() && children[index]->localZOrder() < 0; ++index) collectVisible(*children[index], drawn);
-    drawn.push_back(&node);
-    for (; index < children.size(); ++index) collectVisible(*children[index], drawn);
-}
-
 AffineTransform translation(Vec2 offset) { return {1, 0, 0, 1, offset.x, offset.y}; }
 
 Colour3 multiply(Colour3 first, Colour3 second) {
@@ -68,20 +59,6 @@ double snappedTurn(double degrees) {
 }
 
 }  // namespace
-
-std::vector<const Node*> nodesInDrawingOrder(const Node& root) {
-    std::vector<const Node*> drawn;
-    collectInDrawingOrder(root, drawn);
-    return drawn;
-}
-
-void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn) {
-    drawn.clear();
-    collectVisible(root, drawn);
-    auto byGlobalZOrder = [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); };
-    // Most scenes leave every global z-order at 0: no sort (and no buffer for it) then.
-    if (!std::is_sorted(drawn.begin(), drawn.end(), byGlobalZOrder)) std::stable_sort(drawn.begin(), drawn.end(), byGlobalZOrder);
-}
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/render/RendererTextures.h"
+#include "engine/scene/DrawingOrder.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -52,12 +53,5 @@ private:
     /// The drawn nodes of the frame, kept between frames so that drawing allocates nothing.
     std::vector<const Node*> drawingOrder_;
 };
-
-/// The visible nodes under `root` (included) in the order they are drawn: tree order (children with
-/// a negative z-order, the node, the other children), then stably by global z-order. Hidden
-/// subtrees are left out.
-std::vector<const Node*> nodesInDrawingOrder(const Node& root);
-/// The same order written into `drawn` (cleared first), reusing its storage.
-void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn);
 
 }  // namespace engine

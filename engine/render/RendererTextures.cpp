@@ -108,10 +108,14 @@ RendererTextures::RendererTextures(SDL_Renderer* renderer) : renderer_(renderer)
 
 RendererTextures::~RendererTextures() {
     for (auto& [key, entry] : entries_) release(entry);
+    for (auto& [stretch, stretched] : stretches_) {
+        if (stretched.copy) SDL_DestroyTexture(stretched.copy);
+    }
     if (dot_) SDL_DestroyTexture(dot_);
 }
 
 void RendererTextures::release(Entry& entry) {
+    releaseStretchesOf(entry.copy);
     opaqueCopies_.erase(entry.copy);
     if (entry.copy) SDL_DestroyTexture(entry.copy);
     entry.copy = nullptr;
@@ -137,7 +141,7 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
     } else {
         log("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
     }
-    entries_[texture.get()] = Entry{texture, copy};
+    entries_[texture.get()] = Entry{texture, copy, texture->backendData};
     return copy;
 }
 
@@ -153,6 +157,61 @@ SDL_Texture* RendererTextures::dot() {
     SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(dot_, SDL_ScaleModeLinear);
     return dot_;
+}
+
+SDL_Surface* RendererTextures::surfaceOf(const SDL_Texture* picture) const {
+    for (const auto& [key, entry] : entries_) {
+        if (entry.copy == picture && entry.decoded) return static_cast<DecodedPicture*>(entry.decoded.get())->surface;
+    }
+    return nullptr;
+}
+
+SDL_Texture* RendererTextures::stretchedCopy(SDL_Texture* picture, const SDL_Rect& source, int width, int height) {
+    if (!picture || width <= 0 || height <= 0) return nullptr;
+    Stretch stretch{picture, source.x, source.y, source.w, source.h, width, height};
+    auto [found, isNew] = stretches_.try_emplace(stretch);
+    Stretched& stretched = found->second;
+    bool askedLastFrame = !isNew && stretched.lastFrame + 1 == frame_;
+    bool askedThisFrame = !isNew && stretched.lastFrame == frame_;
+    stretched.lastFrame = frame_;
+    if (stretched.copy || !(askedLastFrame || askedThisFrame)) return stretched.copy;
+    SDL_Surface* decoded = surfaceOf(picture);
+    if (!decoded) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, copyFormat);
+    if (!surface) return nullptr;
+    SDL_Rect part = source;
+    // The stretch SDL's software renderer makes for a scaled copy: the part, filtered linearly.
+    if (SDL_SoftStretchLinear(decoded, &part, surface, nullptr) == 0) {
+        stretched.copy = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    SDL_FreeSurface(surface);
+    if (stretched.copy && isOpaque(picture)) opaqueCopies_.insert(stretched.copy);
+    return stretched.copy;
+}
+
+void RendererTextures::releaseStretchesOf(const SDL_Texture* picture) {
+    for (auto stretch = stretches_.begin(); stretch != stretches_.end();) {
+        if (stretch->first.picture != picture) {
+            ++stretch;
+            continue;
+        }
+        opaqueCopies_.erase(stretch->second.copy);
+        if (stretch->second.copy) SDL_DestroyTexture(stretch->second.copy);
+        stretch = stretches_.erase(stretch);
+    }
+}
+
+void RendererTextures::endFrame() {
+    for (auto stretch = stretches_.begin(); stretch != stretches_.end();) {
+        if (stretch->second.lastFrame == frame_) {
+            ++stretch;
+            continue;
+        }
+        opaqueCopies_.erase(stretch->second.copy);
+        if (stretch->second.copy) SDL_DestroyTexture(stretch->second.copy);
+        stretch = stretches_.erase(stretch);
+    }
+    ++frame_;
 }
 
 void RendererTextures::dropVanished() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,6 +10,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -39,16 +43,42 @@ public:
     /// Releases the copies of pictures that no longer exist.
     void dropVanished();
 
+    /// A copy of the `source` part of a picture made here, stretched with linear filtering to
+    /// `width` x `height` pixels as SDL's software renderer stretches it on every scaled draw, so
+    /// that the draw becomes a plain copy with the same pixels. Made the second frame running that
+    /// the same stretch is asked for (a picture whose size animates keeps SDL's own path); null
+    /// before, or for a picture not made here.
+    SDL_Texture* stretchedCopy(SDL_Texture* picture, const SDL_Rect& source, int width, int height);
+    /// Ends a frame: stretched copies not asked for in it are released.
+    void endFrame();
+
 private:
     struct Entry {
         std::weak_ptr<Texture> texture;
         SDL_Texture* copy = nullptr;
+        /// The decoded pixels the copy was made from (what stretched copies are made from).
+        std::shared_ptr<void> decoded;
+    };
+    struct Stretch {
+        const SDL_Texture* picture = nullptr;
+        int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+        int width = 0, height = 0;
+        auto operator<=>(const Stretch&) const = default;
+    };
+    struct Stretched {
+        /// Null while the stretch was asked for in one frame only.
+        SDL_Texture* copy = nullptr;
+        std::uint64_t lastFrame = 0;
     };
     void release(Entry& entry);
+    void releaseStretchesOf(const SDL_Texture* picture);
+    SDL_Surface* surfaceOf(const SDL_Texture* picture) const;
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;
     std::set<const SDL_Texture*> opaqueCopies_;
+    std::map<Stretch, Stretched> stretches_;
+    std::uint64_t frame_ = 0;
     SDL_Texture* dot_ = nullptr;
 };
 

@@ -60,7 +60,10 @@ double snappedTurn(double degrees) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {
+    SDL_RendererInfo info{};
+    drawsInSoftware_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SceneRenderer::Target SceneRenderer::currentTarget() const {
     Target target;
@@ -84,6 +87,7 @@ void SceneRenderer::draw() {
         for (const Node* node : drawingOrder_) drawNode(*node, target);
     }
     drawFade(director.fadeBlackness());
+    textures_.endFrame();
 }
 
 void SceneRenderer::drawNode(const Node& node, const Target& target) {
@@ -158,10 +162,37 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     SDL_SetTextureColorMod(picture, colour.red, colour.green, colour.blue);
     SDL_SetTextureAlphaMod(picture, alpha);
     if (upright) {
-        SDL_RenderCopyF(renderer_, picture, source, &destination);
+        if (!drawStretchedCopy(picture, source, destination, blends, colour, alpha)) {
+            SDL_RenderCopyF(renderer_, picture, source, &destination);
+        }
         return;
     }
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+// SDL's software renderer stretches a scaled picture anew at every draw, which makes every picture
+// of a scene squeezed for the banner cost several plain copies. The same stretch made once and
+// kept turns the draw into a plain copy of the same pixels.
+bool SceneRenderer::drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
+                                      bool blends, Colour3 colour, Uint8 alpha) {
+    if (!drawsInSoftware_) return false;
+    SDL_Rect whole{0, 0, 0, 0};
+    if (SDL_QueryTexture(picture, nullptr, nullptr, &whole.w, &whole.h) != 0) return false;
+    SDL_Rect part = source ? *source : whole;
+    SDL_Rect inside{};
+    // A part reaching out of the picture is cut by SDL first: left to SDL.
+    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    // Where SDL's software renderer puts a copy: each value cut to a whole pixel.
+    SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y), static_cast<int>(destination.w),
+                    static_cast<int>(destination.h)};
+    if (target.w == part.w && target.h == part.h) return false;
+    SDL_Texture* stretched = textures_.stretchedCopy(picture, part, target.w, target.h);
+    if (!stretched) return false;
+    SDL_SetTextureBlendMode(stretched, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(stretched, colour.red, colour.green, colour.blue);
+    SDL_SetTextureAlphaMod(stretched, alpha);
+    SDL_RenderCopy(renderer_, stretched, nullptr, &target);
+    return true;
 }
 
 void SceneRenderer::drawFade(float blackness) {

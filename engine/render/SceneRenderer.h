@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -44,11 +46,16 @@ private:
     void drawNode(const Node& node, const Target& target);
     void drawSprite(const Sprite& sprite, const Target& target);
     void drawParticles(const ParticleSystem& system, const Target& target);
+    /// Draws an upright picture scaled through a kept stretched copy; false when it must be left to SDL.
+    bool drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, bool blends,
+                           Colour3 colour, std::uint8_t alpha);
     void drawFade(float blackness);
     void drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize, const AffineTransform& quadToPixels,
                   Colour3 colour, unsigned opacity);
 
     SDL_Renderer* renderer_;
+    /// Whether SDL's software renderer draws (which stretches scaled pictures at every draw).
+    bool drawsInSoftware_ = false;
     RendererTextures textures_;
     /// The drawn nodes of the frame, kept between frames so that drawing allocates nothing.
     std::vector<const Node*> drawingOrder_;

@@ -581,6 +581,35 @@ TEST_F(SceneRendererTest, PicturesDecodedInTheBackgroundDrawAsThoseDecodedAtTheF
     EXPECT_EQ(differingPixels(atFirstDraw.get(), inTheBackground.get()), 0);
 }
 
+// The first frame draws every scaled picture through SDL's own stretching; from the second on they
+// are copies of kept stretches, which must give the same pixels.
+TEST_F(SceneRendererTest, ScaledPicturesDrawTheSamePixelsFromTheirKeptStretches) {
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(false).get(), folder.file("patterned.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    writePicture("floor.png", 960, 640, white);
+    // The banner's squeeze: the screen's layer scaled down vertically from its bottom.
+    Node* squeezed = addNode(scene);
+    squeezed->setAnchorPoint({0, 0});
+    squeezed->setScaleY(0.84f);
+    Sprite* floor = addSprite(squeezed, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    addSprite(squeezed, "patterned.png", {200.3f, 150.7f});
+    addSprite(squeezed, "holed.png", {420, 300})->setScale(1.7f);
+    addSprite(squeezed, "holed.png", {600, 300})->setColour({200, 150, 100});
+    addSprite(squeezed, "patterned.png", {800, 200})->setOpacity(110);
+    addSprite(squeezed, "holed.png", {-20, 620})->setScale(2.3f);  // partly outside the frame
+    addSprite(squeezed, "halves.png", {300, 500})->setTextureRect({10, 20, 60, 50});
+    Sprite* flipped = addSprite(squeezed, "patterned.png", {700, 520});
+    flipped->setScale(1.3f, -0.7f);  // mirrored: left to SDL
+
+    canvas.draw();
+    SurfacePointer bySdl(SDL_ConvertSurfaceFormat(canvas.surface(), SDL_PIXELFORMAT_ARGB8888, 0));
+    canvas.draw();
+    EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
+    canvas.draw();
+    EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
+}
+
 TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {
     Sprite* sprite = addSprite(scene, "red.png", {480, 320});
     EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));

@@ -117,6 +117,7 @@ RendererTextures::~RendererTextures() {
 void RendererTextures::release(Entry& entry) {
     releaseStretchesOf(entry.copy);
     opaqueCopies_.erase(entry.copy);
+    surfaces_.erase(entry.copy);
     if (entry.copy) SDL_DestroyTexture(entry.copy);
     entry.copy = nullptr;
 }
@@ -138,6 +139,7 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
         if (decoded.opaque) opaqueCopies_.insert(copy);
+        surfaces_[copy] = decoded.surface;
     } else {
         log("picture cannot be drawn: %s (%s)", texture->path.c_str(), SDL_GetError());
     }
@@ -160,10 +162,8 @@ SDL_Texture* RendererTextures::dot() {
 }
 
 SDL_Surface* RendererTextures::surfaceOf(const SDL_Texture* picture) const {
-    for (const auto& [key, entry] : entries_) {
-        if (entry.copy == picture && entry.decoded) return static_cast<DecodedPicture*>(entry.decoded.get())->surface;
-    }
-    return nullptr;
+    auto found = surfaces_.find(picture);
+    return found == surfaces_.end() ? nullptr : found->second;
 }
 
 SDL_Texture* RendererTextures::stretchedCopy(SDL_Texture* picture, const SDL_Rect& source, int width, int height) {

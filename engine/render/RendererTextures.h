@@ -51,6 +51,8 @@ public:
     SDL_Texture* stretchedCopy(SDL_Texture* picture, const SDL_Rect& source, int width, int height);
     /// Ends a frame: stretched copies not asked for in it are released.
     void endFrame();
+    /// The decoded pixels (ARGB8888) a picture's copy was made from; null for a copy not made here.
+    SDL_Surface* surfaceOf(const SDL_Texture* picture) const;
 
 private:
     struct Entry {
@@ -72,11 +74,12 @@ private:
     };
     void release(Entry& entry);
     void releaseStretchesOf(const SDL_Texture* picture);
-    SDL_Surface* surfaceOf(const SDL_Texture* picture) const;
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;
     std::set<const SDL_Texture*> opaqueCopies_;
+    /// The decoded pixels of each copy.
+    std::map<const SDL_Texture*, SDL_Surface*> surfaces_;
     std::map<Stretch, Stretched> stretches_;
     std::uint64_t frame_ = 0;
     SDL_Texture* dot_ = nullptr;

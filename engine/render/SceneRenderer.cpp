@@ -14,6 +14,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/SoftwareBlitter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 
@@ -60,7 +61,8 @@ double snappedTurn(double degrees) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas)
+    : renderer_(renderer), softwareCanvas_(softwareCanvas), textures_(renderer) {
     SDL_RendererInfo info{};
     drawsInSoftware_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -167,7 +169,30 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
         }
         return;
     }
+    if (drawTurnedPicture(picture, source, quadSize, quadToPixels, colour, alpha)) return;
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+// SDL's software renderer turns a picture by making a turned copy of it, with a new surface, at
+// every draw, then blends that: ten times a plain copy. Drawn here in one pass over the pixels the
+// picture covers.
+bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                                      const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha) {
+    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* pixels = textures_.surfaceOf(picture);
+    if (!pixels) return false;
+    SDL_Rect whole{0, 0, pixels->w, pixels->h};
+    SDL_Rect part = source ? *source : whole;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    PicturePlacement placement;
+    placement.topLeft = quadToPixels.apply({0, quadSize.height});
+    placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);
+    placement.downColumn = Vec2{-quadToPixels.c, -quadToPixels.d} * (quadSize.height / part.h);
+    // What SDL has queued is drawn first: it lies below.
+    SDL_RenderFlush(renderer_);
+    drawPlacedPicture(*pixels, part.x, part.y, part.w, part.h, placement, *softwareCanvas_, colour, alpha);
+    return true;
 }
 
 // SDL's software renderer stretches a scaled picture anew at every draw, which makes every picture

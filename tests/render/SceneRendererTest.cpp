@@ -16,10 +16,11 @@ namespace {
 /// A software renderer over a surface of a pixel size, read back through design points.
 class Canvas {
 public:
-    Canvas(int widthPixels, int heightPixels)
+    /// `turnsItself`: turned pictures drawn into the canvas by the scene renderer, not by SDL.
+    Canvas(int widthPixels, int heightPixels, bool turnsItself = false)
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
-          sceneRenderer_(std::in_place, renderer_) {}
+          sceneRenderer_(std::in_place, renderer_, turnsItself ? surface_.get() : nullptr) {}
     ~Canvas() {
         sceneRenderer_.reset();
         SDL_DestroyRenderer(renderer_);
@@ -608,6 +609,79 @@ TEST_F(SceneRendererTest, ScaledPicturesDrawTheSamePixelsFromTheirKeptStretches)
     EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
     canvas.draw();
     EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
+}
+
+/// How far a frame is from a reference of its size: the pixels that differ by more than
+/// `tolerance` in some channel from every reference pixel within one pixel of theirs (SDL cuts a
+/// turned copy's place to whole pixels, the canvas does not), and the largest such difference.
+struct FrameDifference {
+    int pixelsBeyond = 0;
+    int largest = 0;
+};
+
+FrameDifference differenceOf(SDL_Surface* reference, SDL_Surface* frame, int tolerance) {
+    FrameDifference difference;
+    auto apart = [](Pixel one, Pixel other) {
+        return std::max({std::abs(one.red - other.red), std::abs(one.green - other.green),
+                         std::abs(one.blue - other.blue)});
+    };
+    for (int y = 0; y < frame->h; ++y) {
+        for (int x = 0; x < frame->w; ++x) {
+            Pixel drawn = pixelOf(frame, x, y);
+            int nearest = apart(drawn, pixelOf(reference, x, y));
+            for (int dy = -1; dy <= 1 && nearest > tolerance; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nearX = std::clamp(x + dx, 0, frame->w - 1), nearY = std::clamp(y + dy, 0, frame->h - 1);
+                    nearest = std::min(nearest, apart(drawn, pixelOf(reference, nearX, nearY)));
+                }
+            }
+            difference.largest = std::max(difference.largest, nearest);
+            if (nearest > tolerance) ++difference.pixelsBeyond;
+        }
+    }
+    return difference;
+}
+
+// The scene renderer turns pictures itself on a software canvas; SDL's own turned copies are the
+// reference. Filtering at the edges may differ by a pixel, nothing more.
+TEST_F(SceneRendererTest, PicturesTurnedOnTheCanvasMatchSdlsTurnedCopies) {
+    struct TurnedCase {
+        const char* name;
+        float rotation;
+        Vec2 scale;
+        Colour3 colour;
+        std::uint8_t opacity;
+        Vec2 position;
+    };
+    const TurnedCase cases[] = {
+        {"a light's turn, faded", 8, {1.1f, 5.4f}, {255, 255, 255}, 90, {300, 320}},
+        {"mirrored and turned", 12, {-1.3f, 2.4f}, {255, 255, 255}, 255, {500, 300}},
+        {"half a quarter turn, tinted", 45, {2, 2}, {200, 150, 100}, 255, {480, 320}},
+        {"nearly upside down, flipped", 168, {1.5f, -1.5f}, {255, 255, 255}, 200, {600, 400}},
+        {"partly outside the frame", 30, {3, 3}, {255, 255, 255}, 255, {20, 620}},
+    };
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    writePicture("floor.png", 960, 640, green);
+    Sprite* floor = addSprite(scene, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    for (const TurnedCase& turned : cases) {
+        SCOPED_TRACE(turned.name);
+        Sprite* sprite = addSprite(scene, "holed.png", turned.position);
+        sprite->setRotation(turned.rotation);
+        sprite->setScale(turned.scale.x, turned.scale.y);
+        sprite->setColour(turned.colour);
+        sprite->setOpacity(turned.opacity);
+        Canvas bySdl{960, 640};
+        Canvas turnedHere{960, 640, true};
+        bySdl.draw();
+        turnedHere.draw();
+        const int covered = static_cast<int>(std::abs(100 * turned.scale.x * 50 * turned.scale.y));
+        FrameDifference difference = differenceOf(bySdl.surface(), turnedHere.surface(), 24);
+        // Beyond 24 levels: no more than a part of the picture's outline.
+        EXPECT_LE(difference.pixelsBeyond, covered / 50) << "of " << covered << ", largest " << difference.largest;
+        EXPECT_LE(differenceOf(bySdl.surface(), turnedHere.surface(), 4).pixelsBeyond, covered / 20);
+        sprite->removeFromParent();
+    }
 }
 
 TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {

@@ -164,6 +164,7 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     SDL_SetTextureColorMod(picture, colour.red, colour.green, colour.blue);
     SDL_SetTextureAlphaMod(picture, alpha);
     if (upright) {
+        if (blends && drawFadedPicture(picture, source, destination, colour, alpha)) return;
         if (!drawStretchedCopy(picture, source, destination, blends, colour, alpha)) {
             SDL_RenderCopyF(renderer_, picture, source, &destination);
         }
@@ -171,6 +172,28 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     }
     if (drawTurnedPicture(picture, source, quadSize, quadToPixels, colour, alpha)) return;
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+// SDL blends a picture below full opacity, or tinted, pixel by pixel through its general blitter,
+// several times slower than a plain blended copy. Blended here, two channels at a time.
+bool SceneRenderer::drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
+                                     Colour3 colour, std::uint8_t alpha) {
+    bool tinted = colour.red != fullChannel || colour.green != fullChannel || colour.blue != fullChannel;
+    if (alpha == fullOpacity && !tinted) return false;
+    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* pixels = textures_.surfaceOf(picture);
+    if (!pixels) return false;
+    SDL_Rect whole{0, 0, pixels->w, pixels->h};
+    SDL_Rect part = source ? *source : whole;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    // Where SDL's software renderer puts a copy: each value cut to a whole pixel. Scaled copies are
+    // left to the stretched copies.
+    if (static_cast<int>(destination.w) != part.w || static_cast<int>(destination.h) != part.h) return false;
+    SDL_RenderFlush(renderer_);
+    blendPicture(*pixels, part.x, part.y, part.w, part.h, static_cast<int>(destination.x),
+                 static_cast<int>(destination.y), *softwareCanvas_, colour, alpha);
+    return true;
 }
 
 // SDL's software renderer turns a picture by making a turned copy of it, with a new surface, at

@@ -52,6 +52,10 @@ private:
     /// Draws an upright picture scaled through a kept stretched copy; false when it must be left to SDL.
     bool drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, bool blends,
                            Colour3 colour, std::uint8_t alpha);
+    /// Draws an upright, unscaled picture below full opacity or tinted straight into the software
+    /// canvas; false when it must be left to SDL.
+    bool drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, Colour3 colour,
+                          std::uint8_t alpha);
     /// Draws a turned or mirrored picture straight into the software canvas; false when it must be
     /// left to SDL.
     bool drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,

@@ -44,8 +44,9 @@ inline std::uint32_t pairsDividedBy255(std::uint32_t pairs) {
 /// A straight-alpha pixel faded by `opacity` (0-255) and blended over an output pixel with SDL's
 /// formula, two channels at a time: out = (source x alpha + output x (255 - alpha)) / 255.
 inline std::uint32_t blended(std::uint32_t source, std::uint32_t destination, std::uint32_t opacity) {
+    // No test for a see-through pixel: blending it gives the output back exactly, and a loop
+    // without branches is vectorised.
     const std::uint32_t alpha = dividedBy255((source >> 24) * opacity);
-    if (alpha == 0) return destination;
     const std::uint32_t rest = fullChannel - alpha;
     // Each half stays within 255 x 255, as alpha and rest add up to 255. The source's alpha
     // counts as 255, so that the output's alpha becomes alpha + its own x rest / 255.
@@ -119,6 +120,26 @@ void drawPlacedPicture(const SDL_Surface& picture, int partX, int partY, int par
             if (((upper[0] | upper[1] | lower[0] | lower[1]) >> 24) == 0) continue;
             const std::uint32_t sample = between(between(upper[0], upper[1], across), between(lower[0], lower[1], across), down);
             row[x] = blended(tinted(sample, tint), row[x], fade);
+        }
+    }
+}
+
+void blendPicture(const SDL_Surface& picture, int partX, int partY, int partWidth, int partHeight, int targetX,
+                  int targetY, SDL_Surface& target, Colour3 colour, std::uint8_t opacity) {
+    if (opacity == 0) return;
+    const int firstX = std::max(0, -targetX), lastX = std::min(partWidth, target.w - targetX);
+    const int firstY = std::max(0, -targetY), lastY = std::min(partHeight, target.h - targetY);
+    const std::uint32_t tint = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+    const std::uint32_t fade = opacity;
+    for (int y = firstY; y < lastY; ++y) {
+        const auto* source = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.pixels) +
+                                                                    (partY + y) * picture.pitch) + partX;
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
+                                                     (targetY + y) * target.pitch) + targetX;
+        if ((tint & white) == white) {
+            for (int x = firstX; x < lastX; ++x) row[x] = blended(source[x], row[x], fade);
+        } else {
+            for (int x = firstX; x < lastX; ++x) row[x] = blended(tinted(source[x], tint), row[x], fade);
         }
     }
 }

@@ -25,4 +25,10 @@ struct PicturePlacement {
 void drawPlacedPicture(const SDL_Surface& picture, int partX, int partY, int partWidth, int partHeight,
                        const PicturePlacement& placement, SDL_Surface& target, Colour3 colour, std::uint8_t opacity);
 
+/// Draws the part (`partX`, `partY`, `partWidth` x `partHeight` pixels) of an ARGB8888 picture
+/// upright and unscaled with its top-left corner at output pixel (`targetX`, `targetY`), tinted
+/// and faded, blended as `drawPlacedPicture` blends; cut at the surface's edges.
+void blendPicture(const SDL_Surface& picture, int partX, int partY, int partWidth, int partHeight, int targetX,
+                  int targetY, SDL_Surface& target, Colour3 colour, std::uint8_t opacity);
+
 }  // namespace engine

@@ -684,6 +684,46 @@ TEST_F(SceneRendererTest, PicturesTurnedOnTheCanvasMatchSdlsTurnedCopies) {
     }
 }
 
+// Faded and tinted upright pictures are blended on the software canvas by the scene renderer; SDL's
+// blending is the reference. Rounding once where SDL rounds twice: two levels at most.
+TEST_F(SceneRendererTest, PicturesFadedOnTheCanvasMatchSdlsBlending) {
+    struct FadedCase {
+        const char* name;
+        const char* file;
+        Colour3 colour;
+        std::uint8_t opacity;
+        Vec2 position;
+    };
+    const FadedCase cases[] = {
+        {"faded", "patterned.png", {255, 255, 255}, 110, {300.4f, 320.6f}},
+        {"faded with a hole", "holed.png", {255, 255, 255}, 42, {500, 300}},
+        {"tinted with a hole", "holed.png", {200, 150, 100}, 255, {480, 320}},
+        {"tinted and faded, partly outside", "patterned.png", {90, 255, 30}, 200, {10, 630}},
+    };
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(false).get(), folder.file("patterned.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("floor.png").c_str()), 0);
+    Sprite* floor = addSprite(scene, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    floor->setScale(9.6f, 12.8f);
+    for (const FadedCase& faded : cases) {
+        SCOPED_TRACE(faded.name);
+        Sprite* sprite = addSprite(scene, faded.file, faded.position);
+        sprite->setColour(faded.colour);
+        sprite->setOpacity(faded.opacity);
+        Sprite* part = addSprite(scene, faded.file, faded.position + Vec2{0, -80});
+        part->setTextureRect({10, 5, 40, 30});
+        part->setOpacity(faded.opacity);
+        Canvas bySdl{960, 640};
+        Canvas blendedHere{960, 640, true};
+        bySdl.draw();
+        blendedHere.draw();
+        EXPECT_EQ(differenceOf(bySdl.surface(), blendedHere.surface(), 2).pixelsBeyond, 0);
+        sprite->removeFromParent();
+        part->removeFromParent();
+    }
+}
+
 TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {
     Sprite* sprite = addSprite(scene, "red.png", {480, 320});
     EXPECT_TRUE(isNear(canvas.drawnAt({480, 320}), red));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/LaunchedGame.h"
+#include "engine/files/TextureCache.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/HeadlessCanvas.h"
@@ -93,14 +94,20 @@ int countNodes(const Node& node) {
     return count;
 }
 
-/// A scene change to a screen: its scene built (layout, pictures, timelines) with every file already
-/// read once, entered, and its first frame run; the scene it replaces exits and is destroyed.
+/// A scene change to a screen: its scene built (layout, pictures, timelines), entered, and its first
+/// frame run; the scene it replaces exits and is destroyed. Each is the process's first visit of the
+/// screen's pictures: trusted by the build's record of them, not yet by a check made before.
 void buildScene(benchmark::State& state, const std::string& screenClass) {
     if (!LaunchedGame::show(screenClass, 0)) {
         state.SkipWithError("the screen cannot be built");
         return;
     }
-    for (auto _ : state) LaunchedGame::show(screenClass, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextureCache::forgetCheckedVersions();
+        state.ResumeTiming();
+        LaunchedGame::show(screenClass, 0);
+    }
     state.counters["nodes"] = countNodes(*Director::instance().runningScene());
 }
 

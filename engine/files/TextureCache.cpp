@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/PictureChecks.h"
 #include "engine/files/PngCheck.h"
 
 namespace engine {
@@ -62,15 +63,35 @@ bool isSettled(const FileVersion& version) {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+/// The absolute forms of the pack's root and of the writable folder, made again only when either
+/// folder is set anew: every picture read compares its path with them.
+struct Folders {
+    std::string rootAsSet, writableAsSet;
+    std::string root, writable;
+};
+
+const Folders& currentFolders() {
+    static auto* folders = new Folders;
+    const FileUtils& files = fileUtils();
+    if (folders->rootAsSet != files.root() || folders->writableAsSet != files.writablePath() || folders->root.empty()) {
+        folders->rootAsSet = files.root();
+        folders->writableAsSet = files.writablePath();
+        folders->root = absoluteForm(files.root(), true);
+        folders->writable = absoluteForm(files.writablePath(), true);
+    }
+    return *folders;
+}
+
 /// Pack files are the game's own, shipped with it: checking one whole at every scene change (the
 /// cache is emptied then) costs more than the rest of the change. Files the game or the host write
-/// are outside input and always checked.
-bool isPackFile(const std::string& fullPath) {
+/// are outside input and always checked. The path from the pack's root of a pack file; nothing for
+/// any other.
+std::optional<std::string> packPathOf(const std::string& fullPath) {
+    const Folders& folders = currentFolders();
     std::string file = absoluteForm(fullPath, false);
-    std::string root = absoluteForm(fileUtils().root(), true);
-    std::string writable = absoluteForm(fileUtils().writablePath(), true);
-    if (file.empty() || root.empty() || writable.empty()) return false;
-    return startsWith(file, root) && !startsWith(file, writable);
+    if (file.empty() || folders.root.empty() || folders.writable.empty()) return std::nullopt;
+    if (!startsWith(file, folders.root) || startsWith(file, folders.writable)) return std::nullopt;
+    return file.substr(folders.root.size());
 }
 
 struct CheckedFile {
@@ -91,14 +112,51 @@ std::optional<Size> checkedSizeOfFile(const std::string& fullPath) {
     return bytes ? checkedPngSize(*bytes) : std::nullopt;
 }
 
-std::optional<Size> trustedSizeOfPackFile(const std::string& fullPath) {
+/// The build's record of the pack's checked pictures, read once for each pack root.
+struct PackRecord {
+    std::optional<std::string> root;
+    std::map<std::string, RecordedCheck> checks;
+};
+
+PackRecord& packRecord() {
+    static auto* record = new PackRecord;
+    return *record;
+}
+
+const std::map<std::string, RecordedCheck>& recordedChecks() {
+    PackRecord& record = packRecord();
+    const std::string& root = currentFolders().root;
+    if (record.root != root) {
+        std::optional<std::string> text = FileUtils::readFile(root + pictureChecksFile);
+        record.checks = text ? parsePictureChecks(*text) : std::map<std::string, RecordedCheck>{};
+        record.root = root;
+    }
+    return record.checks;
+}
+
+/// A pack file's size as the build recorded it, when its bytes are still those it checked.
+std::optional<Size> recordedSizeOf(const std::string& fullPath, const std::string& packPath) {
+    const auto& records = recordedChecks();
+    if (records.empty()) return std::nullopt;
+    auto record = records.find(packPath);
+    if (record == records.end()) return std::nullopt;
+    std::optional<std::string> bytes = FileUtils::readFile(fullPath);
+    if (!bytes || bytes->size() != record->second.bytes || checksumOf(*bytes) != record->second.checksum) {
+        return std::nullopt;
+    }
+    return record->second.size;
+}
+
+std::optional<Size> trustedSizeOfPackFile(const std::string& fullPath, const std::string& packPath) {
     std::optional<FileVersion> version = versionOf(fullPath);
     if (!version) return std::nullopt;
     auto& checked = checkedPackFiles();
     if (auto found = checked.find(fullPath); found != checked.end() && found->second.version == *version) {
         return found->second.size;
     }
-    std::optional<Size> size = checkedSizeOfFile(fullPath);
+    // Reading and summing the file costs a tenth of inflating it to check it.
+    std::optional<Size> size = recordedSizeOf(fullPath, packPath);
+    if (!size) size = checkedSizeOfFile(fullPath);
     // File times have the kernel's coarse resolution: a rewrite of the same length moments after
     // the check could keep them, so only a file that has settled is trusted by its version.
     bool settled = isSettled(*version) && versionOf(fullPath) == version;
@@ -108,12 +166,18 @@ std::optional<Size> trustedSizeOfPackFile(const std::string& fullPath) {
 
 }  // namespace
 
-void TextureCache::forgetCheckedFiles() { checkedPackFiles().clear(); }
+void TextureCache::forgetCheckedFiles() {
+    forgetCheckedVersions();
+    packRecord() = PackRecord{};
+}
+
+void TextureCache::forgetCheckedVersions() { checkedPackFiles().clear(); }
 
 std::uint64_t TextureCache::wholeChecksMade() { return wholeChecks; }
 
 std::shared_ptr<Texture> TextureCache::readPngPicture(const std::string& fullPath) {
-    std::optional<Size> size = isPackFile(fullPath) ? trustedSizeOfPackFile(fullPath) : checkedSizeOfFile(fullPath);
+    std::optional<std::string> packPath = packPathOf(fullPath);
+    std::optional<Size> size = packPath ? trustedSizeOfPackFile(fullPath, *packPath) : checkedSizeOfFile(fullPath);
     if (!size) return nullptr;
     auto texture = std::make_shared<Texture>();
     texture->path = fullPath;

@@ -53,11 +53,15 @@ public:
 
     /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
     /// whose data matches its header, or when a side exceeds `maximumPictureSide`. A file of the
-    /// data pack that passed the check is trusted again while its size, modification time and inode
+    /// data pack is trusted when its length and checksum are those the build recorded for it when it
+    /// checked it (`pictureChecksFile`), and once checked while its size, modification time and inode
     /// stay the same; any other file (the writable folder, absolute names) is checked at every read.
     static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
-    /// Forgets which data pack files passed the check (a new process's state).
+    /// Forgets which data pack files passed the check and the build's record (a new process's state).
     static void forgetCheckedFiles();
+    /// Forgets which versions of pack files were checked, keeping the build's record: the next
+    /// read of each is a first read again.
+    static void forgetCheckedVersions();
     /// How many files have been read and checked whole since the process started.
     static std::uint64_t wholeChecksMade();
 

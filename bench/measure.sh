@@ -130,8 +130,8 @@ scene_changes() {
 # Medians of a Google Benchmark program's benchmarks matching FILTER: one "name value unit" line each.
 bench_medians() {
     "$1" --benchmark_filter="$2" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-        --benchmark_format=csv 2>/dev/null |
-        awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); print name, $3, $5 }'
+        --benchmark_color=false 2>/dev/null |
+        awk '$1 ~ /_median$/ { name = $1; sub(/_median$/, "", name); print name, $2, $3 }'
 }
 
 # Every figure of docs/performance.md from this build, as the tables that page shows.

@@ -182,14 +182,14 @@ all() {
     echo "| Figure | Value | Goal |"
     echo "|---|---|---|"
     awk '/game seconds per wall second/ { for (i = 1; i <= NF; ++i) if ($i == "game" && $(i + 1) == "seconds" && $(i + 2) == "per") rate = $(i - 1)
-                                          printf "| full pass: game seconds per wall second | %s (%s) | >= 500: %s |\n", rate, $0, rate >= 500 ? "met" : "not met" }
+                                          printf "| full pass: game seconds per wall second | %s (%s) | >= 500: %s |\n", rate, $0, (rate >= 500) ? "met" : "not met" }
          /peak resident memory/ { printf "| full pass: peak resident memory | %s | |\n", $4 " " $5 }' "$work/full"
     awk '/round trips/ { peak[$1] = $(NF - 1); line[$1] = $0 }
          END { growth = 100 * (peak[100] - peak[10]) / peak[10]
                printf "| peak resident memory after 10 and 100 round trips | %s kB, %s kB (%+.1f %%) | within 5 %%: %s |\n", peak[10], peak[100], growth, (growth < 5 && growth > -5) ? "met" : "not met" }' "$work/trips"
     awk '/first presented frame/ { printf "| desktop start to the first presented frame | %s ms | < 150 ms: %s |\n", $NF == "ms" ? $(NF - 1) : $NF, ($(NF - 1) < 150) ? "met" : "not met" }' "$work/launch"
-    awk '/idle hub/ { printf "| desktop idling on the hub, CPU over 30 s | %s %% of a core | < 5 %%: %s |\n", $6, $6 < 5 ? "met" : "not met" }' "$work/idle"
-    awk '/longest turn, median/ { printf "| desktop loop'"'"'s longest turn over 15 scene changes | %s ms | no frame over 33 ms: %s |\n", $(NF - 1), $(NF - 1) <= 33.3 ? "met" : "not met" }' "$work/changes"
+    awk '/idle hub/ { printf "| desktop idling on the hub, CPU over 30 s | %s %% of a core | < 5 %%: %s |\n", $6, ($6 < 5) ? "met" : "not met" }' "$work/idle"
+    awk '/longest turn, median/ { printf "| desktop loop'"'"'s longest turn over 15 scene changes | %s ms | no frame over 33 ms: %s |\n", $(NF - 1), ($(NF - 1) <= 33.3) ? "met" : "not met" }' "$work/changes"
 }
 
 desktop_launch() {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/nodes/ParticleSystem.h"
@@ -57,6 +58,16 @@ double snappedTurn(double degrees) {
     double wholeQuarters = std::fmod(quarterTurns, 4);
     if (wholeQuarters < 0) wholeQuarters += 4;
     return wholeQuarters * degreesPerQuarterTurn;
+}
+
+/// The part of a `width` x `height` picture that `source` names (the whole picture for none); nothing
+/// when it reaches out of the picture, which SDL cuts first: such a draw is left to SDL.
+std::optional<SDL_Rect> partInside(int width, int height, const SDL_Rect* source) {
+    SDL_Rect whole{0, 0, width, height};
+    SDL_Rect part = source ? *source : whole;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return std::nullopt;
+    return part;
 }
 
 }  // namespace
@@ -183,10 +194,9 @@ bool SceneRenderer::drawFadedPicture(SDL_Texture* picture, const SDL_Rect* sourc
     if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_Surface* pixels = textures_.surfaceOf(picture);
     if (!pixels) return false;
-    SDL_Rect whole{0, 0, pixels->w, pixels->h};
-    SDL_Rect part = source ? *source : whole;
-    SDL_Rect inside{};
-    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
     // Where SDL's software renderer puts a copy: each value cut to a whole pixel. Scaled copies are
     // left to the stretched copies.
     if (static_cast<int>(destination.w) != part.w || static_cast<int>(destination.h) != part.h) return false;
@@ -204,10 +214,9 @@ bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* sour
     if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_Surface* pixels = textures_.surfaceOf(picture);
     if (!pixels) return false;
-    SDL_Rect whole{0, 0, pixels->w, pixels->h};
-    SDL_Rect part = source ? *source : whole;
-    SDL_Rect inside{};
-    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
     PicturePlacement placement;
     placement.topLeft = quadToPixels.apply({0, quadSize.height});
     placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);
@@ -224,12 +233,11 @@ bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* sour
 bool SceneRenderer::drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
                                       bool blends, Colour3 colour, Uint8 alpha) {
     if (!drawsInSoftware_) return false;
-    SDL_Rect whole{0, 0, 0, 0};
-    if (SDL_QueryTexture(picture, nullptr, nullptr, &whole.w, &whole.h) != 0) return false;
-    SDL_Rect part = source ? *source : whole;
-    SDL_Rect inside{};
-    // A part reaching out of the picture is cut by SDL first: left to SDL.
-    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return false;
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(picture, nullptr, nullptr, &width, &height) != 0) return false;
+    std::optional<SDL_Rect> found = partInside(width, height, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
     // Where SDL's software renderer puts a copy: each value cut to a whole pixel.
     SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y), static_cast<int>(destination.w),
                     static_cast<int>(destination.h)};

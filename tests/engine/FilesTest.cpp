@@ -35,6 +35,14 @@ protected:
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << content;
     }
+    /// The size of the picture read anew from an emptied cache, and how many whole checks that took.
+    static std::pair<Size, std::uint64_t> checksFor(const std::string& name) {
+        std::uint64_t before = TextureCache::wholeChecksMade();
+        textureCache().removeAllTextures();
+        std::shared_ptr<Texture> texture = textureCache().addImage(name);
+        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
+    }
+
     fs::path root;
     FileUtils files;
 };
@@ -115,12 +123,6 @@ TEST_F(FilesTest, PackPicturesAreCheckedOnceWhileUnchangedAndWrittenPicturesAtEv
     writeLongAgo("home.png", test::PngBytes::picture(120, 80));
     writeLongAgo("writable/photo.png", test::PngBytes::picture(60, 40));
     TextureCache& cache = textureCache();
-    auto checksFor = [&](const std::string& name) {
-        std::uint64_t before = TextureCache::wholeChecksMade();
-        cache.removeAllTextures();
-        std::shared_ptr<Texture> texture = cache.addImage(name);
-        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
-    };
     const auto checkedOnce = std::pair(Size(120, 80), std::uint64_t{1});
     const auto trusted = std::pair(Size(120, 80), std::uint64_t{0});
 
@@ -152,12 +154,6 @@ TEST_F(FilesTest, PackPicturesRecordedByTheBuildAreTrustedWhileTheirBytesAreTheR
     write("writable/photo.png", test::PngBytes::picture(60, 40));
     write(pictureChecksFile, recordPictureChecks(root));
     TextureCache& cache = textureCache();
-    auto checksFor = [&](const std::string& name) {
-        std::uint64_t before = TextureCache::wholeChecksMade();
-        cache.removeAllTextures();
-        std::shared_ptr<Texture> texture = cache.addImage(name);
-        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
-    };
 
     // The broken file and the writable folder's are not recorded: checked at every read.
     EXPECT_EQ(FileUtils::readFile((root / pictureChecksFile).string()).value_or("").find("broken"), std::string::npos);

@@ -1,6 +1,8 @@
 // Cost of the engine's per-frame and per-touch paths.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/AllocationCounter.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseAction.h"
@@ -122,6 +124,33 @@ void touchBeganAfterTreeChange(benchmark::State& state) {
         });
 }
 BENCHMARK(touchBeganAfterTreeChange)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
+
+/// Tearing down a scene of `state.range(0)` nodes with a touch listener each: every node's
+/// listeners are removed as it goes.
+void tearDownListenedScene(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto touchScene = std::make_unique<TouchScene>(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        touchScene.reset();
+    }
+}
+BENCHMARK(tearDownListenedScene)->Arg(800)->Arg(12800)->Unit(benchmark::kMillisecond);
+
+/// Adding `state.range(0)` children one by one, reading the children after each, as a layout
+/// loader that looks its nodes up while it builds does.
+void addChildrenReadingEach(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Node* parent = Node::make();
+        for (int index = 0; index < count; ++index) {
+            parent->addChild(Node::make(), index % 3);
+            benchmark::DoNotOptimize(parent->children().size());
+        }
+        autoreleasePool().drain();
+    }
+}
+BENCHMARK(addChildrenReadingEach)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

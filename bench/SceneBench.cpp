@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/LaunchedGame.h"
+#include "engine/files/TextureCache.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/HeadlessCanvas.h"
@@ -93,14 +94,20 @@ int countNodes(const Node& node) {
     return count;
 }
 
-/// A scene change to a screen: its scene built (layout, pictures, timelines) with every file already
-/// read once, entered, and its first frame run; the scene it replaces exits and is destroyed.
+/// A scene change to a screen: its scene built (layout, pictures, timelines), entered, and its first
+/// frame run; the scene it replaces exits and is destroyed. Each is the process's first visit of the
+/// screen's pictures: trusted by the build's record of them, not yet by a check made before.
 void buildScene(benchmark::State& state, const std::string& screenClass) {
     if (!LaunchedGame::show(screenClass, 0)) {
         state.SkipWithError("the screen cannot be built");
         return;
     }
-    for (auto _ : state) LaunchedGame::show(screenClass, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextureCache::forgetCheckedVersions();
+        state.ResumeTiming();
+        LaunchedGame::show(screenClass, 0);
+    }
     state.counters["nodes"] = countNodes(*Director::instance().runningScene());
 }
 
@@ -201,6 +208,29 @@ void drawBusiestScene(benchmark::State& state) {
     state.SetLabel(busiestScene);
 }
 
+/// The hub, shown for long enough that its entrance has played.
+constexpr const char* hubScene = "GamePlaySceneSelection";
+constexpr double secondsIntoTheHub = 3;
+/// The vertical scale of a scene squeezed above a phone's banner (a 100-pixel banner on 640).
+constexpr float bannerSqueeze = 0.84f;
+
+/// One 960 x 640 frame of the hub through the software renderer, its screen scaled vertically by
+/// `squeeze` from the bottom as the banner squeezes it.
+void drawHub(benchmark::State& state, float squeeze) {
+    if (!LaunchedGame::show(hubScene, secondsIntoTheHub)) {
+        state.SkipWithError("the hub cannot be built");
+        return;
+    }
+    for (Node* screen : Director::instance().runningScene()->children()) {
+        screen->setAnchorPoint({0, 0});
+        screen->setScaleY(squeeze);
+    }
+    HeadlessCanvas canvas(screenWidth, screenHeight);
+    canvas.draw();  // decodes the pictures
+    for (auto _ : state) canvas.draw();
+    state.SetLabel(hubScene);
+}
+
 /// Copies the busiest scene's pictures into a software frame as `copyOne` says, once an iteration.
 template <typename CopyOne>
 void copyBusiestScene(benchmark::State& state, CopyOne copyOne) {
@@ -256,6 +286,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("drawBusiestScene", drawBusiestScene)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drawHub", drawHub, 1.0f)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("drawSqueezedHub", drawHub, bannerSqueeze)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("drawBaselineCopy", drawBaselineCopy)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("drawBaselineTurnedCopy", drawBaselineTurnedCopy)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

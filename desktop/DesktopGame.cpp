@@ -134,7 +134,7 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
         int due = clock.framesDue(SDL_GetTicks64());
         bool wantMore = true;
         for (int frame = 0; frame < due && wantMore; ++frame) wantMore = stepFrame();
-        if (due > 0 || redrawWanted_) {
+        if (frameLooksNew() || redrawWanted_) {
             window_.present(cards_);
             redrawWanted_ = false;
         }
@@ -182,6 +182,14 @@ void DesktopGame::checkWrites() {
     std::fprintf(stderr, "kestrova: the %s cannot be written (%s); it is incomplete\n", what.c_str(), failure->c_str());
     cards_.reportWriteProblem("The " + what + " is not being saved: " + *failure);
     redrawWanted_ = true;
+}
+
+bool DesktopGame::frameLooksNew() {
+    bool sceneChanged = drawnState_.changedSinceLastCheck();
+    HostCards::Look cards = cards_.look();
+    bool cardsChanged = cards != shownCards_;
+    shownCards_ = std::move(cards);
+    return sceneChanged || cardsChanged;
 }
 
 void DesktopGame::refreshCards() {

@@ -11,6 +11,8 @@
 #include "desktop/HostCards.h"
 #include "desktop/InputTranslator.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RendererTextures.h"
+#include "engine/scene/DrawnState.h"
 #include "sim/ScriptPlayer.h"
 #include "sim/ScriptRecorder.h"
 #include "sim/TraceRecorder.h"
@@ -74,11 +76,15 @@ private:
     void enterForeground();
     void refreshCards();
     void checkWrites();
+    /// Whether the scene or the cards would look different from the frame shown last.
+    bool frameLooksNew();
     sim::ScriptServices scriptServices();
     int exitStatus() const;
 
     GameWindow& window_;
     EngineSetup engineSetup_;
+    /// Decodes each scene's pictures on a worker thread while the scene change fades.
+    engine::BackgroundPictureDecoding pictureDecoding_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
     std::unique_ptr<sim::ScriptRecorder> recorder_;
     /// The screen size the recording last named.
@@ -94,6 +100,9 @@ private:
     bool inBackground_ = false;
     bool redrawWanted_ = true;
     bool writesFailed_ = false;
+    /// An unchanged frame is not drawn and presented again: an idle game sleeps between frames.
+    engine::DrawnState drawnState_;
+    HostCards::Look shownCards_;
 };
 
 }  // namespace desktop

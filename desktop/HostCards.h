@@ -82,6 +82,24 @@ public:
     /// advertisement, unless a video plays over it. True when a card took the key.
     bool back();
 
+    /// Everything the cards show, to tell whether they must be drawn again.
+    struct Look {
+        bool banner = false;
+        int bannerHeightPixels = 0;
+        bool interstitial = false;
+        int videoCountdown = 0;
+        std::optional<std::string> photoNotice;
+        std::optional<std::string> photoProblemNotice;
+        std::string writeProblem;
+        /// Same cards, same text.
+        bool operator==(const Look&) const = default;
+    };
+    /// What the cards show now.
+    Look look() const {
+        return {bannerShown(),  bannerHeightPixels(),  interstitialOpen(),
+                videoCountdown(), photoNotice(), photoProblemNotice(), writeProblem()};
+    }
+
     /// Seconds of game time a photo notice stays.
     static constexpr double photoNoticeSeconds = 3;
 

@@ -27,7 +27,7 @@ build_and_test() {
 
 build_and_test debug
 build_and_test asan -DKESTROVA_SANITIZE=address,undefined
-build_targets="kestrova_store_thread_tests kestrova_network_tests" build_and_test tsan -DKESTROVA_SANITIZE=thread -DKESTROVA_THREAD_TESTS_ONLY=ON
+build_targets="kestrova_store_thread_tests kestrova_worker_thread_tests kestrova_network_tests" build_and_test tsan -DKESTROVA_SANITIZE=thread -DKESTROVA_THREAD_TESTS_ONLY=ON
 
 echo "== fuzz" >&2
 # KESTROVA_FUZZ_RUNS=N runs every target for N inputs instead.

@@ -1,8 +1,10 @@
 #include "engine/files/FileUtils.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -43,14 +45,20 @@ void FileUtils::setWritablePath(std::string folder) {
     writablePath_ = std::move(folder);
 }
 
+// Read in one go into a string of the file's length: a scene change reads every picture of the
+// scene, and a stream copy into a string stream costs more than the reading.
 std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    if (!isRegularFile(path)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return content.str();
+    struct stat status {};
+    if (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::string content;
+    content.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[64 * 1024];
+    // Read to the end whatever the length said: the file may have grown since.
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) content.append(buffer, count);
+    if (std::ferror(file.get())) return std::nullopt;
+    return content;
 }
 
 bool FileUtils::fileExists(const std::string& path) { return isRegularFile(path); }

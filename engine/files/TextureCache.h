@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,14 @@ struct Texture {
     Size size;
     /// Whatever the drawing backend keeps for this picture (decoded pixels); empty until drawn.
     mutable std::shared_ptr<void> backendData;
+    /// Tells this texture from every other of the process, even one made where a freed one was.
+    const std::uint64_t serial = nextSerial();
+
+private:
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> made{0};
+        return ++made;
+    }
 };
 
 /// Keeps the pictures loaded so far by name. Dropping textures only forgets them here: a sprite
@@ -37,14 +47,28 @@ public:
 
     /// Replaces how pictures are read (the default is `readPngPicture`).
     void setLoader(Loader loader) { loader_ = std::move(loader); }
+    /// Called with each picture as it is loaded, on the loading thread, so that a drawing backend
+    /// may start decoding it ahead of its first draw; none for nothing.
+    void setPreparer(std::function<void(const std::shared_ptr<Texture>&)> preparer) { preparer_ = std::move(preparer); }
 
     /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
-    /// whose data matches its header, or when a side exceeds `maximumPictureSide`.
+    /// whose data matches its header, or when a side exceeds `maximumPictureSide`. A file of the
+    /// data pack is trusted when its length and checksum are those the build recorded for it when it
+    /// checked it (`pictureChecksFile`), and once checked while its size, modification time and inode
+    /// stay the same; any other file (the writable folder, absolute names) is checked at every read.
     static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
+    /// Forgets which data pack files passed the check and the build's record (a new process's state).
+    static void forgetCheckedFiles();
+    /// Forgets which versions of pack files were checked, keeping the build's record: the next
+    /// read of each is a first read again.
+    static void forgetCheckedVersions();
+    /// How many files have been read and checked whole since the process started.
+    static std::uint64_t wholeChecksMade();
 
 private:
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     Loader loader_;
+    std::function<void(const std::shared_ptr<Texture>&)> preparer_;
 };
 
 /// The process's texture cache.

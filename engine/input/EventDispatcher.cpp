@@ -34,54 +34,74 @@ void EventDispatcher::add(std::shared_ptr<EventListener> listener) {
     if (!listener || listener->registered_) return;
     listener->registered_ = true;
     listener->registration_ = nextRegistration_++;
-    registrations_.push_back({std::move(listener)});
+    if (listener->node_) registrationsByNode_[listener->node_].push_back(listener->registration_);
+    std::uint64_t number = listener->registration_;
+    registrations_.push_back({std::move(listener), number});
     listenersChanged_ = true;
 }
 
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, Node* node) {
-    if (!listener || !node) return;
+    if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
     add(std::move(listener));
 }
 
 void EventDispatcher::addListener(std::shared_ptr<EventListener> listener, int fixedPriority) {
-    if (!listener) return;
+    if (!listener || listener->registered_) return;
     listener->node_ = nullptr;
     listener->fixedPriority_ = fixedPriority;
     add(std::move(listener));
+}
+
+EventDispatcher::Registration* EventDispatcher::findRegistration(std::uint64_t registration) {
+    // Registrations are appended with growing numbers and compacting keeps their order.
+    auto found = std::lower_bound(registrations_.begin(), registrations_.end(), registration,
+                                  [](const Registration& entry, std::uint64_t number) { return entry.number < number; });
+    if (found == registrations_.end() || found->number != registration) return nullptr;
+    return &*found;
 }
 
 void EventDispatcher::markRemoved(Registration& registration) {
     if (registration.removed) return;
     registration.removed = true;
     registration.listener->registered_ = false;
+    ++removedRegistrations_;
     listenersChanged_ = true;
     removalsPending_ = true;
 }
 
 void EventDispatcher::removeListener(EventListener* listener) {
-    for (Registration& registration : registrations_) {
-        if (registration.listener.get() == listener) markRemoved(registration);
+    if (!listener || !listener->registered_) return;
+    Registration* registration = findRegistration(listener->registration_);
+    if (!registration || registration->listener.get() != listener) return;
+    if (const Node* node = listener->node_) {
+        auto numbers = registrationsByNode_.find(node);
+        if (numbers != registrationsByNode_.end()) {
+            std::erase(numbers->second, listener->registration_);
+            if (numbers->second.empty()) registrationsByNode_.erase(numbers);
+        }
     }
+    markRemoved(*registration);
     compact();
 }
 
 void EventDispatcher::removeListenersFor(const Node* node) {
-    for (Registration& registration : registrations_) {
-        if (registration.listener->node_ == node) markRemoved(registration);
+    auto numbers = registrationsByNode_.find(node);
+    if (numbers == registrationsByNode_.end()) return;
+    for (std::uint64_t number : numbers->second) {
+        if (Registration* registration = findRegistration(number)) markRemoved(*registration);
     }
+    registrationsByNode_.erase(numbers);
     compact();
 }
 
 void EventDispatcher::removeAllListeners() {
     for (Registration& registration : registrations_) markRemoved(registration);
+    registrationsByNode_.clear();
     compact();
 }
 
-std::size_t EventDispatcher::listenerCount() const {
-    return static_cast<std::size_t>(std::count_if(registrations_.begin(), registrations_.end(),
-                                                  [](const Registration& registration) { return !registration.removed; }));
-}
+std::size_t EventDispatcher::listenerCount() const { return registrations_.size() - removedRegistrations_; }
 
 // Runs only between events, so that no delivery holds a pointer to a listener released here.
 void EventDispatcher::compact() {
@@ -95,7 +115,11 @@ void EventDispatcher::compact() {
             return true;
         });
     }
+    // The removed registrations go once they are half of all: a scene torn down node by node
+    // does not sweep the whole list for each node.
+    if (removedRegistrations_ * 2 < registrations_.size()) return;
     std::erase_if(registrations_, [](const Registration& registration) { return registration.removed; });
+    removedRegistrations_ = 0;
 }
 
 void EventDispatcher::setActiveScene(Node* scene) {

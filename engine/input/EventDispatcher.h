@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/EventListeners.h"
@@ -50,6 +51,9 @@ public:
 private:
     struct Registration {
         std::shared_ptr<EventListener> listener;
+        /// The listener's registration number when this entry was made (a listener removed and
+        /// added again gets a new one).
+        std::uint64_t number = 0;
         bool removed = false;
     };
     /// The listeners of each kind, highest priority first, enabled or not.
@@ -68,6 +72,8 @@ private:
     };
 
     void add(std::shared_ptr<EventListener> listener);
+    /// The registration with this number, removed or not; null once compacted away.
+    Registration* findRegistration(std::uint64_t registration);
     void markRemoved(Registration& registration);
     void compact();
     /// The kept order, rebuilt first when it is out of date; a nested event that finds it out of
@@ -82,6 +88,9 @@ private:
     bool deliverContact(const std::function<bool(PhysicsContactListener&)>& hear);
 
     std::vector<Registration> registrations_;
+    std::size_t removedRegistrations_ = 0;
+    /// The registration numbers of each node's listeners, so that a node's removal finds its own.
+    std::unordered_map<const Node*, std::vector<std::uint64_t>> registrationsByNode_;
     std::uint64_t nextRegistration_ = 0;
     bool removalsPending_ = false;
     int dispatchDepth_ = 0;

@@ -34,7 +34,7 @@ HeadlessCanvas::HeadlessCanvas(int widthPixels, int heightPixels) : state_(std::
         logWarning("canvas of %d x %d pixels cannot be made: %s", widthPixels, heightPixels, SDL_GetError());
         return;
     }
-    state_->sceneRenderer.emplace(state_->renderer);
+    state_->sceneRenderer.emplace(state_->renderer, state_->surface);
 }
 
 HeadlessCanvas::~HeadlessCanvas() = default;

@@ -16,6 +16,7 @@
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/SoftwareBlitter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 
@@ -31,15 +32,6 @@ constexpr double degreesPerQuarterTurn = 90;
 /// How far from a whole pixel a corner or a size may be and still be drawn at it (pixels): SDL cuts
 /// the fraction off, so a hair below a whole pixel would move or shrink a picture by a pixel.
 constexpr float wholePixelTolerance = 0.001f;
-
-void collectVisible(const Node& node, std::vector<const Node*>& drawn) {
-    if (!node.isVisible()) return;
-    const auto& children = node.children();
-    std::size_t index = 0;
-    for (; index < children.size() && children[index]->localZOrder() < 0; ++index) collectVisible(*children[index], drawn);
-    drawn.push_back(&node);
-    for (; index < children.size(); ++index) collectVisible(*children[index], drawn);
-}
 
 AffineTransform translation(Vec2 offset) { return {1, 0, 0, 1, offset.x, offset.y}; }
 
@@ -109,23 +101,23 @@ std::optional<std::string> encodedPng(SDL_Renderer* renderer, int width, int hei
     return bytes;
 }
 
+/// The part of a `width` x `height` picture that `source` names (the whole picture for none); nothing
+/// when it reaches out of the picture, which SDL cuts first: such a draw is left to SDL.
+std::optional<SDL_Rect> partInside(int width, int height, const SDL_Rect* source) {
+    SDL_Rect whole{0, 0, width, height};
+    SDL_Rect part = source ? *source : whole;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&part, &whole, &inside) || !SDL_RectEquals(&inside, &part)) return std::nullopt;
+    return part;
+}
+
 }  // namespace
 
-std::vector<const Node*> nodesInDrawingOrder(const Node& root) {
-    std::vector<const Node*> drawn;
-    collectInDrawingOrder(root, drawn);
-    return drawn;
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas)
+    : renderer_(renderer), softwareCanvas_(softwareCanvas), textures_(renderer) {
+    SDL_RendererInfo info{};
+    drawsInSoftware_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
-
-void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn) {
-    drawn.clear();
-    collectVisible(root, drawn);
-    auto byGlobalZOrder = [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); };
-    // Most scenes leave every global z-order at 0: no sort (and no buffer for it) then.
-    if (!std::is_sorted(drawn.begin(), drawn.end(), byGlobalZOrder)) std::stable_sort(drawn.begin(), drawn.end(), byGlobalZOrder);
-}
-
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer) {}
 
 SceneRenderer::Target SceneRenderer::currentTarget() const {
     Target target;
@@ -149,6 +141,7 @@ void SceneRenderer::draw() {
         for (const Node* node : drawingOrder_) drawNode(*node, target);
     }
     drawFade(director.fadeBlackness());
+    textures_.endFrame();
 }
 
 void SceneRenderer::drawNode(const Node& node, const Target& target) {
@@ -223,10 +216,80 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     SDL_SetTextureColorMod(picture, colour.red, colour.green, colour.blue);
     SDL_SetTextureAlphaMod(picture, alpha);
     if (upright) {
-        SDL_RenderCopyF(renderer_, picture, source, &destination);
+        if (blends && drawFadedPicture(picture, source, destination, colour, alpha)) return;
+        if (!drawStretchedCopy(picture, source, destination, blends, colour, alpha)) {
+            SDL_RenderCopyF(renderer_, picture, source, &destination);
+        }
         return;
     }
+    if (drawTurnedPicture(picture, source, quadSize, quadToPixels, colour, alpha)) return;
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+// SDL blends a picture below full opacity, or tinted, pixel by pixel through its general blitter,
+// several times slower than a plain blended copy. Blended here, two channels at a time.
+bool SceneRenderer::drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
+                                     Colour3 colour, std::uint8_t alpha) {
+    bool tinted = colour.red != fullChannel || colour.green != fullChannel || colour.blue != fullChannel;
+    if (alpha == fullOpacity && !tinted) return false;
+    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* pixels = textures_.surfaceOf(picture);
+    if (!pixels) return false;
+    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
+    // Where SDL's software renderer puts a copy: each value cut to a whole pixel. Scaled copies are
+    // left to the stretched copies.
+    if (static_cast<int>(destination.w) != part.w || static_cast<int>(destination.h) != part.h) return false;
+    SDL_RenderFlush(renderer_);
+    blendPicture(*pixels, part.x, part.y, part.w, part.h, static_cast<int>(destination.x),
+                 static_cast<int>(destination.y), *softwareCanvas_, colour, alpha);
+    return true;
+}
+
+// SDL's software renderer turns a picture by making a turned copy of it, with a new surface, at
+// every draw, then blends that: ten times a plain copy. Drawn here in one pass over the pixels the
+// picture covers.
+bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                                      const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha) {
+    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* pixels = textures_.surfaceOf(picture);
+    if (!pixels) return false;
+    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
+    PicturePlacement placement;
+    placement.topLeft = quadToPixels.apply({0, quadSize.height});
+    placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);
+    placement.downColumn = Vec2{-quadToPixels.c, -quadToPixels.d} * (quadSize.height / part.h);
+    // What SDL has queued is drawn first: it lies below.
+    SDL_RenderFlush(renderer_);
+    drawPlacedPicture(*pixels, part.x, part.y, part.w, part.h, placement, *softwareCanvas_, colour, alpha);
+    return true;
+}
+
+// SDL's software renderer stretches a scaled picture anew at every draw, which makes every picture
+// of a scene squeezed for the banner cost several plain copies. The same stretch made once and
+// kept turns the draw into a plain copy of the same pixels.
+bool SceneRenderer::drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
+                                      bool blends, Colour3 colour, Uint8 alpha) {
+    if (!drawsInSoftware_) return false;
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(picture, nullptr, nullptr, &width, &height) != 0) return false;
+    std::optional<SDL_Rect> found = partInside(width, height, source);
+    if (!found) return false;
+    const SDL_Rect& part = *found;
+    // Where SDL's software renderer puts a copy: each value cut to a whole pixel.
+    SDL_Rect target{static_cast<int>(destination.x), static_cast<int>(destination.y), static_cast<int>(destination.w),
+                    static_cast<int>(destination.h)};
+    if (target.w == part.w && target.h == part.h) return false;
+    SDL_Texture* stretched = textures_.stretchedCopy(picture, part, target.w, target.h);
+    if (!stretched) return false;
+    SDL_SetTextureBlendMode(stretched, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(stretched, colour.red, colour.green, colour.blue);
+    SDL_SetTextureAlphaMod(stretched, alpha);
+    SDL_RenderCopy(renderer_, stretched, nullptr, &target);
+    return true;
 }
 
 void SceneRenderer::drawFade(float blackness) {

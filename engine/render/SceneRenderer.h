@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/render/RendererTextures.h"
+#include "engine/scene/DrawingOrder.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -20,8 +24,10 @@ class Sprite;
 /// space (y up) is stretched onto the renderer's whole output (y down) with exact fit.
 class SceneRenderer {
 public:
-    /// Draws onto `renderer`, which must outlive this object (not owned).
-    explicit SceneRenderer(SDL_Renderer* renderer);
+    /// Draws onto `renderer`, which must outlive this object (not owned). `softwareCanvas`, when
+    /// given, is the ARGB8888 surface a software renderer draws on: turned pictures are then drawn
+    /// into it directly, faster than SDL turns them.
+    explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas = nullptr);
 
     /// Clears to black, then draws the director's drawn scene and the black of its fade.
     void draw();
@@ -43,21 +49,29 @@ private:
     void drawNode(const Node& node, const Target& target);
     void drawSprite(const Sprite& sprite, const Target& target);
     void drawParticles(const ParticleSystem& system, const Target& target);
+    /// Draws an upright picture scaled through a kept stretched copy; false when it must be left to SDL.
+    bool drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, bool blends,
+                           Colour3 colour, std::uint8_t alpha);
+    /// Draws an upright, unscaled picture below full opacity or tinted straight into the software
+    /// canvas; false when it must be left to SDL.
+    bool drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, Colour3 colour,
+                          std::uint8_t alpha);
+    /// Draws a turned or mirrored picture straight into the software canvas; false when it must be
+    /// left to SDL.
+    bool drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                           const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha);
     void drawFade(float blackness);
     void drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize, const AffineTransform& quadToPixels,
                   Colour3 colour, unsigned opacity);
 
     SDL_Renderer* renderer_;
+    /// The software renderer's surface, for pictures drawn into it directly; null for none.
+    SDL_Surface* softwareCanvas_;
+    /// Whether SDL's software renderer draws (which stretches scaled pictures at every draw).
+    bool drawsInSoftware_ = false;
     RendererTextures textures_;
     /// The drawn nodes of the frame, kept between frames so that drawing allocates nothing.
     std::vector<const Node*> drawingOrder_;
 };
-
-/// The visible nodes under `root` (included) in the order they are drawn: tree order (children with
-/// a negative z-order, the node, the other children), then stably by global z-order. Hidden
-/// subtrees are left out.
-std::vector<const Node*> nodesInDrawingOrder(const Node& root);
-/// The same order written into `drawn` (cleared first), reusing its storage.
-void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/scene/DrawingOrder.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/scene/Node.h"
@@ -17,7 +18,30 @@ void number(Node& node, std::uint32_t& next) {
     for (; index < children.size(); ++index) number(*children[index], next);
 }
 
+void collectVisible(const Node& node, std::vector<const Node*>& drawn) {
+    if (!node.isVisible()) return;
+    const auto& children = node.children();
+    std::size_t index = 0;
+    for (; index < children.size() && children[index]->localZOrder() < 0; ++index) collectVisible(*children[index], drawn);
+    drawn.push_back(&node);
+    for (; index < children.size(); ++index) collectVisible(*children[index], drawn);
+}
+
 }  // namespace
+
+std::vector<const Node*> nodesInDrawingOrder(const Node& root) {
+    std::vector<const Node*> drawn;
+    collectInDrawingOrder(root, drawn);
+    return drawn;
+}
+
+void collectInDrawingOrder(const Node& root, std::vector<const Node*>& drawn) {
+    drawn.clear();
+    collectVisible(root, drawn);
+    auto byGlobalZOrder = [](const Node* first, const Node* second) { return first->globalZOrder() < second->globalZOrder(); };
+    // Most scenes leave every global z-order at 0: no sort (and no buffer for it) then.
+    if (!std::is_sorted(drawn.begin(), drawn.end(), byGlobalZOrder)) std::stable_sort(drawn.begin(), drawn.end(), byGlobalZOrder);
+}
 
 void assignDrawingOrder(Node& root) {
     std::uint32_t next = 0;

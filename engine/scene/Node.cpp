@@ -56,8 +56,7 @@ void Node::addChild(Node* child, int localZOrder, std::string_view name) {
     child->name_ = std::string(name);
     child->orderOfArrival_ = nextOrderOfArrival++;
     ownedChildren_.push_back(std::move(owned));
-    children_.push_back(child);
-    childrenNeedSorting_ = true;
+    insertInDrawingOrder(child);
     noteDrawingOrderChange();
     if (!running_) return;
     child->onEnter();
@@ -90,25 +89,29 @@ void Node::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }
 
-const std::vector<Node*>& Node::children() const {
-    sortChildrenIfNeeded();
-    return children_;
-}
-
-void Node::sortChildrenIfNeeded() const {
-    if (!childrenNeedSorting_) return;
-    std::sort(children_.begin(), children_.end(), [](const Node* left, const Node* right) {
+// Children are kept in drawing order as they come: a new child arrives last, so it goes after
+// every child of its z-order, usually at the end.
+void Node::insertInDrawingOrder(Node* child) {
+    auto after = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* left, const Node* right) {
         if (left->localZOrder_ != right->localZOrder_) return left->localZOrder_ < right->localZOrder_;
         return left->orderOfArrival_ < right->orderOfArrival_;
     });
-    childrenNeedSorting_ = false;
+    children_.insert(after, child);
 }
+
+const std::vector<Node*>& Node::children() const { return children_; }
 
 void Node::setLocalZOrder(int zOrder) {
     if (zOrder == localZOrder_) return;
-    localZOrder_ = zOrder;
-    if (parent_) parent_->childrenNeedSorting_ = true;
     noteDrawingOrderChange();
+    if (!parent_) {
+        localZOrder_ = zOrder;
+        return;
+    }
+    std::vector<Node*>& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    localZOrder_ = zOrder;
+    parent_->insertInDrawingOrder(this);
 }
 
 void Node::setGlobalZOrder(float zOrder) {

@@ -162,7 +162,7 @@ public:
 private:
     friend class AutoreleasePool;
 
-    void sortChildrenIfNeeded() const;
+    void insertInDrawingOrder(Node* child);
     void cleanUp();
     Node* findStandIn(std::string_view name) const;
     Node* adoptStandIn(std::unique_ptr<Node> standIn);
@@ -173,8 +173,8 @@ private:
     Node* parent_ = nullptr;
     Node* standInOwner_ = nullptr;
     std::vector<std::unique_ptr<Node>> ownedChildren_;
-    mutable std::vector<Node*> children_;
-    mutable bool childrenNeedSorting_ = false;
+    /// Kept in drawing order (local z-order, then order of arrival).
+    std::vector<Node*> children_;
     std::vector<std::unique_ptr<Node>> standIns_;
     std::uint64_t orderOfArrival_ = 0;
     int localZOrder_ = 0;

@@ -100,6 +100,34 @@ TEST_F(EventDispatcherTest, RemovingEveryListenerFromAHandlerSilencesTheRest) {
     EXPECT_EQ(dispatcher().listenerCount(), 0u);
 }
 
+TEST_F(EventDispatcherTest, RemovingANodesListenersLeavesEveryOtherRegistrationWorking) {
+    // Many nodes torn down one by one, between listeners removed singly and added again (new
+    // registrations of the same listener), so that removed entries linger among live ones.
+    std::vector<Node*> crowd;
+    for (int index = 0; index < 40; ++index) {
+        crowd.push_back(addNode(scene, "crowd", 0));
+        listen(crowd.back(), false, false);
+    }
+    Node* keeper = addNode(scene, "keeper", 1);
+    auto kept = listen(keeper, true, false);
+    auto second = listen(keeper, false, false);
+    dispatcher().removeListener(kept.get());
+    dispatcher().addListener(kept, keeper);
+    for (Node* node : crowd) node->removeFromParent();
+    auto fixed = listen(nullptr, false, false);
+    dispatcher().addListener(fixed, 1);
+    dispatcher().removeListener(second.get());
+    EXPECT_EQ(dispatcher().listenerCount(), 2u);
+    tap();
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed began", "keeper began", "keeper moved", "keeper ended"}));
+
+    journal.clear();
+    keeper->removeFromParent();
+    tap();
+    EXPECT_EQ(journal, (std::vector<std::string>{"fixed began"}));
+    EXPECT_EQ(dispatcher().listenerCount(), 1u);
+}
+
 TEST_F(EventDispatcherTest, ListenersOfNodesThatAreNotRunningOrAreRemovedHearNothing) {
     Node* node = addNode(scene, "gone");
     listen(node, true, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "EngineFixture.h"
 #include "PngBytes.h"
 #include "engine/base/Log.h"
+#include "engine/files/PictureChecks.h"
 
 namespace {
 
@@ -33,6 +35,14 @@ protected:
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << content;
     }
+    /// The size of the picture read anew from an emptied cache, and how many whole checks that took.
+    static std::pair<Size, std::uint64_t> checksFor(const std::string& name) {
+        std::uint64_t before = TextureCache::wholeChecksMade();
+        textureCache().removeAllTextures();
+        std::shared_ptr<Texture> texture = textureCache().addImage(name);
+        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
+    }
+
     fs::path root;
     FileUtils files;
 };
@@ -99,6 +109,82 @@ TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
     setLogSink(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"picture cannot be read: broken.png", "picture not found: absent.png",
                                                "picture cannot be read: huge.png"}));
+}
+
+TEST_F(FilesTest, PackPicturesAreCheckedOnceWhileUnchangedAndWrittenPicturesAtEveryRead) {
+    fileUtils().setRoot(root.string());
+    fileUtils().setWritablePath((root / "writable").string());
+    TextureCache::forgetCheckedFiles();
+    // Files written long ago, as a shipped pack's are; a file just written has not settled yet.
+    auto writeLongAgo = [&](const std::string& relative, const std::string& content) {
+        write(relative, content);
+        fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    writeLongAgo("home.png", test::PngBytes::picture(120, 80));
+    writeLongAgo("writable/photo.png", test::PngBytes::picture(60, 40));
+    TextureCache& cache = textureCache();
+    const auto checkedOnce = std::pair(Size(120, 80), std::uint64_t{1});
+    const auto trusted = std::pair(Size(120, 80), std::uint64_t{0});
+
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+    EXPECT_EQ(checksFor("home.png"), trusted);
+    // A rewrite of the same length is a new version: checked again, and refused when broken.
+    std::string broken = test::PngBytes::picture(120, 80);
+    broken[broken.size() / 2] ^= 0x40;
+    write("home.png", broken);
+    EXPECT_EQ(checksFor("home.png"), std::pair(Size{}, std::uint64_t{1}));
+    write("home.png", test::PngBytes::picture(120, 80));
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+    EXPECT_EQ(checksFor("home.png"), checkedOnce);
+
+    const std::string photo = (root / "writable/photo.png").string();
+    EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
+    EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
+    cache.removeAllTextures();
+    TextureCache::forgetCheckedFiles();
+}
+
+TEST_F(FilesTest, PackPicturesRecordedByTheBuildAreTrustedWhileTheirBytesAreTheRecordedOnes) {
+    fileUtils().setRoot(root.string());
+    fileUtils().setWritablePath((root / "writable").string());
+    TextureCache::forgetCheckedFiles();
+    write("scenes/home.png", test::PngBytes::picture(120, 80));
+    write("lock.png", test::PngBytes::picture(40, 50));
+    write("broken.png", "not a picture");
+    write("writable/photo.png", test::PngBytes::picture(60, 40));
+    write(pictureChecksFile, recordPictureChecks(root));
+    TextureCache& cache = textureCache();
+
+    // The broken file and the writable folder's are not recorded: checked at every read.
+    EXPECT_EQ(FileUtils::readFile((root / pictureChecksFile).string()).value_or("").find("broken"), std::string::npos);
+    EXPECT_EQ(checksFor("scenes/home.png"), std::pair(Size(120, 80), std::uint64_t{0}));
+    EXPECT_EQ(checksFor("lock.png"), std::pair(Size(40, 50), std::uint64_t{0}));
+    EXPECT_EQ(checksFor("broken.png"), std::pair(Size{}, std::uint64_t{1}));
+    EXPECT_EQ(checksFor((root / "writable/photo.png").string()), std::pair(Size(60, 40), std::uint64_t{1}));
+    // Bytes no longer the recorded ones, same length: checked whole, and refused when broken.
+    std::string changed = test::PngBytes::picture(40, 50);
+    changed[changed.size() / 2] ^= 0x40;
+    write("lock.png", changed);
+    EXPECT_EQ(checksFor("lock.png"), std::pair(Size{}, std::uint64_t{1}));
+    cache.removeAllTextures();
+    TextureCache::forgetCheckedFiles();
+}
+
+TEST(PictureChecksTest, RecordLinesThatAreNotWholeRecordsAreSkipped) {
+    const std::string text =
+        "0000abcd 120 12 8 scenes/home.png\n"
+        "zz 120 12 8 bad-checksum.png\n"
+        "0000abcd 120 12 no-height.png\n"
+        "0000abcd 120 99999 8 too-wide.png\n"
+        "0000abcd 120 12 8\n"
+        "\n"
+        "ffffffff 7 1 1 with space.png";
+    std::map<std::string, RecordedCheck> records = parsePictureChecks(text);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records["scenes/home.png"].checksum, 0xabcdu);
+    EXPECT_EQ(records["scenes/home.png"].bytes, 120u);
+    EXPECT_EQ(records["scenes/home.png"].size, Size(12, 8));
+    EXPECT_EQ(records["with space.png"].checksum, 0xffffffffu);
 }
 
 }  // namespace

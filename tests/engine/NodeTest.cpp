@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -116,6 +118,33 @@ TEST_F(NodeTest, ChildrenAreOrderedByZOrderThenByArrival) {
     EXPECT_EQ(order, (std::vector<std::string>{"back", "b", "c", "front"}));
     parent->findChild("back")->setLocalZOrder(9);
     EXPECT_EQ(parent->children().back()->name(), "back");
+}
+
+TEST_F(NodeTest, ChildrenStayInOrderThroughAddsReadsAndNewZOrders) {
+    Node* parent = Node::make();
+    auto names = [parent] {
+        std::string order;
+        for (Node* child : parent->children()) order += child->name();
+        return order;
+    };
+    struct Step {
+        std::function<void()> change;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {[&] { addNode(parent, "a", 2); }, "a"},
+        {[&] { addNode(parent, "b", 0); }, "ba"},
+        {[&] { addNode(parent, "c", 2); }, "bac"},
+        {[&] { addNode(parent, "d", 1); }, "bdac"},
+        {[&] { parent->findChild("a")->setLocalZOrder(0); }, "abdc"},  // arrival order within a z-order
+        {[&] { parent->findChild("c")->setLocalZOrder(-3); }, "cabd"},
+        {[&] { parent->removeChild(parent->findChild("a")); }, "cbd"},
+        {[&] { addNode(parent, "e", 0); }, "cbed"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(names(), step.expected);
+    }
 }
 
 TEST_F(NodeTest, MissingChildIsAnsweredWithOneLoggedStandIn) {

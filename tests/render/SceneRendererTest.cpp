@@ -16,10 +16,11 @@ namespace {
 /// A software renderer over a surface of a pixel size, read back through design points.
 class Canvas {
 public:
-    Canvas(int widthPixels, int heightPixels)
+    /// `turnsItself`: turned pictures drawn into the canvas by the scene renderer, not by SDL.
+    Canvas(int widthPixels, int heightPixels, bool turnsItself = false)
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888)),
           renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
-          sceneRenderer_(std::in_place, renderer_) {}
+          sceneRenderer_(std::in_place, renderer_, turnsItself ? surface_.get() : nullptr) {}
     ~Canvas() {
         sceneRenderer_.reset();
         SDL_DestroyRenderer(renderer_);
@@ -557,6 +558,170 @@ TEST_F(SceneRendererTest, PictureThatCannotBeDecodedDrawsNothingAndIsLoggedOnce)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("broken.png") != std::string::npos; }),
               1);
+}
+
+TEST_F(SceneRendererTest, PicturesDecodedInTheBackgroundDrawAsThoseDecodedAtTheFirstDraw) {
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    auto drawScene = [this](bool inTheBackground) {
+        std::optional<BackgroundPictureDecoding> decoding;
+        if (inTheBackground) decoding.emplace();
+        scene->removeAllChildren();
+        director().stepFrame();
+        textureCache().removeAllTextures();
+        addSprite(scene, "halves.png", {300, 300})->setScale(1.7f);
+        addSprite(scene, "holed.png", {500, 200})->setRotation(20);
+        // Dropped before its first draw: the worker may skip it.
+        addSprite(scene, "blue.png", {100, 100})->removeFromParent();
+        Canvas drawn{960, 640};
+        drawn.draw();
+        return SurfacePointer(SDL_ConvertSurfaceFormat(drawn.surface(), SDL_PIXELFORMAT_ARGB8888, 0));
+    };
+    SurfacePointer atFirstDraw = drawScene(false);
+    SurfacePointer inTheBackground = drawScene(true);
+    EXPECT_TRUE(isNear(pixelOf(inTheBackground.get(), 300, 640 - 330), red));
+    EXPECT_EQ(differingPixels(atFirstDraw.get(), inTheBackground.get()), 0);
+}
+
+// The first frame draws every scaled picture through SDL's own stretching; from the second on they
+// are copies of kept stretches, which must give the same pixels.
+TEST_F(SceneRendererTest, ScaledPicturesDrawTheSamePixelsFromTheirKeptStretches) {
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(false).get(), folder.file("patterned.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    writePicture("floor.png", 960, 640, white);
+    // The banner's squeeze: the screen's layer scaled down vertically from its bottom.
+    Node* squeezed = addNode(scene);
+    squeezed->setAnchorPoint({0, 0});
+    squeezed->setScaleY(0.84f);
+    Sprite* floor = addSprite(squeezed, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    addSprite(squeezed, "patterned.png", {200.3f, 150.7f});
+    addSprite(squeezed, "holed.png", {420, 300})->setScale(1.7f);
+    addSprite(squeezed, "holed.png", {600, 300})->setColour({200, 150, 100});
+    addSprite(squeezed, "patterned.png", {800, 200})->setOpacity(110);
+    addSprite(squeezed, "holed.png", {-20, 620})->setScale(2.3f);  // partly outside the frame
+    addSprite(squeezed, "halves.png", {300, 500})->setTextureRect({10, 20, 60, 50});
+    Sprite* flipped = addSprite(squeezed, "patterned.png", {700, 520});
+    flipped->setScale(1.3f, -0.7f);  // mirrored: left to SDL
+
+    canvas.draw();
+    SurfacePointer bySdl(SDL_ConvertSurfaceFormat(canvas.surface(), SDL_PIXELFORMAT_ARGB8888, 0));
+    canvas.draw();
+    EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
+    canvas.draw();
+    EXPECT_EQ(differingPixels(canvas.surface(), bySdl.get()), 0);
+}
+
+/// How far a frame is from a reference of its size: the pixels that differ by more than
+/// `tolerance` in some channel from every reference pixel within one pixel of theirs (SDL cuts a
+/// turned copy's place to whole pixels, the canvas does not), and the largest such difference.
+struct FrameDifference {
+    int pixelsBeyond = 0;
+    int largest = 0;
+};
+
+FrameDifference differenceOf(SDL_Surface* reference, SDL_Surface* frame, int tolerance) {
+    FrameDifference difference;
+    auto apart = [](Pixel one, Pixel other) {
+        return std::max({std::abs(one.red - other.red), std::abs(one.green - other.green),
+                         std::abs(one.blue - other.blue)});
+    };
+    for (int y = 0; y < frame->h; ++y) {
+        for (int x = 0; x < frame->w; ++x) {
+            Pixel drawn = pixelOf(frame, x, y);
+            int nearest = apart(drawn, pixelOf(reference, x, y));
+            for (int dy = -1; dy <= 1 && nearest > tolerance; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nearX = std::clamp(x + dx, 0, frame->w - 1), nearY = std::clamp(y + dy, 0, frame->h - 1);
+                    nearest = std::min(nearest, apart(drawn, pixelOf(reference, nearX, nearY)));
+                }
+            }
+            difference.largest = std::max(difference.largest, nearest);
+            if (nearest > tolerance) ++difference.pixelsBeyond;
+        }
+    }
+    return difference;
+}
+
+// The scene renderer turns pictures itself on a software canvas; SDL's own turned copies are the
+// reference. Filtering at the edges may differ by a pixel, nothing more.
+TEST_F(SceneRendererTest, PicturesTurnedOnTheCanvasMatchSdlsTurnedCopies) {
+    struct TurnedCase {
+        const char* name;
+        float rotation;
+        Vec2 scale;
+        Colour3 colour;
+        std::uint8_t opacity;
+        Vec2 position;
+    };
+    const TurnedCase cases[] = {
+        {"a light's turn, faded", 8, {1.1f, 5.4f}, {255, 255, 255}, 90, {300, 320}},
+        {"mirrored and turned", 12, {-1.3f, 2.4f}, {255, 255, 255}, 255, {500, 300}},
+        {"half a quarter turn, tinted", 45, {2, 2}, {200, 150, 100}, 255, {480, 320}},
+        {"nearly upside down, flipped", 168, {1.5f, -1.5f}, {255, 255, 255}, 200, {600, 400}},
+        {"partly outside the frame", 30, {3, 3}, {255, 255, 255}, 255, {20, 620}},
+    };
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    writePicture("floor.png", 960, 640, green);
+    Sprite* floor = addSprite(scene, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    for (const TurnedCase& turned : cases) {
+        SCOPED_TRACE(turned.name);
+        Sprite* sprite = addSprite(scene, "holed.png", turned.position);
+        sprite->setRotation(turned.rotation);
+        sprite->setScale(turned.scale.x, turned.scale.y);
+        sprite->setColour(turned.colour);
+        sprite->setOpacity(turned.opacity);
+        Canvas bySdl{960, 640};
+        Canvas turnedHere{960, 640, true};
+        bySdl.draw();
+        turnedHere.draw();
+        const int covered = static_cast<int>(std::abs(100 * turned.scale.x * 50 * turned.scale.y));
+        FrameDifference difference = differenceOf(bySdl.surface(), turnedHere.surface(), 24);
+        // Beyond 24 levels: no more than a part of the picture's outline.
+        EXPECT_LE(difference.pixelsBeyond, covered / 50) << "of " << covered << ", largest " << difference.largest;
+        EXPECT_LE(differenceOf(bySdl.surface(), turnedHere.surface(), 4).pixelsBeyond, covered / 20);
+        sprite->removeFromParent();
+    }
+}
+
+// Faded and tinted upright pictures are blended on the software canvas by the scene renderer; SDL's
+// blending is the reference. Rounding once where SDL rounds twice: two levels at most.
+TEST_F(SceneRendererTest, PicturesFadedOnTheCanvasMatchSdlsBlending) {
+    struct FadedCase {
+        const char* name;
+        const char* file;
+        Colour3 colour;
+        std::uint8_t opacity;
+        Vec2 position;
+    };
+    const FadedCase cases[] = {
+        {"faded", "patterned.png", {255, 255, 255}, 110, {300.4f, 320.6f}},
+        {"faded with a hole", "holed.png", {255, 255, 255}, 42, {500, 300}},
+        {"tinted with a hole", "holed.png", {200, 150, 100}, 255, {480, 320}},
+        {"tinted and faded, partly outside", "patterned.png", {90, 255, 30}, 200, {10, 630}},
+    };
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(false).get(), folder.file("patterned.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("holed.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(patternedPicture(true).get(), folder.file("floor.png").c_str()), 0);
+    Sprite* floor = addSprite(scene, "floor.png", {0, 0});
+    floor->setAnchorPoint({0, 0});
+    floor->setScale(9.6f, 12.8f);
+    for (const FadedCase& faded : cases) {
+        SCOPED_TRACE(faded.name);
+        Sprite* sprite = addSprite(scene, faded.file, faded.position);
+        sprite->setColour(faded.colour);
+        sprite->setOpacity(faded.opacity);
+        Sprite* part = addSprite(scene, faded.file, faded.position + Vec2{0, -80});
+        part->setTextureRect({10, 5, 40, 30});
+        part->setOpacity(faded.opacity);
+        Canvas bySdl{960, 640};
+        Canvas blendedHere{960, 640, true};
+        bySdl.draw();
+        blendedHere.draw();
+        EXPECT_EQ(differenceOf(bySdl.surface(), blendedHere.surface(), 2).pixelsBeyond, 0);
+        sprite->removeFromParent();
+        part->removeFromParent();
+    }
 }
 
 TEST_F(SceneRendererTest, PictureReadAgainAfterTheCacheWasEmptiedShowsTheNewFile) {

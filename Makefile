@@ -1,4 +1,4 @@
-.PHONY: play test screens
+.PHONY: play test screens web play-web
 
 # Builds the game and starts it.
 play:
@@ -12,3 +12,11 @@ test:
 # into docs/art/contact-sheet.png.
 screens:
 	bash scripts/screens.sh
+
+# Builds the game for the browser into build/web/ (page, script, WebAssembly, data pack).
+web:
+	bash scripts/web.sh
+
+# Builds the browser game and serves it on 127.0.0.1:$${PORT:-8080}.
+play-web:
+	bash scripts/play-web.sh

@@ -16,7 +16,7 @@ cmake --build build/web-native -j "${jobs}" --target kestrova_assets >/dev/null
 echo "== kestrova.wasm" >&2
 # emcc's optimiser needs Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTROVA_WEB_LIBS="${prefix}" \
+emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DKESTROVA_WEB_LIBS="${prefix}" \
   -DKESTROVA_WEB_ASSETS="${PWD}/build/web-native/assets" >/dev/null
 cmake --build build/web-wasm -j "${jobs}"
 

@@ -5,6 +5,7 @@
 // gets no reply.
 #include "engine/network/WebClient.h"
 
+#include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
 
@@ -28,6 +29,15 @@ constexpr unsigned short headersReceived = 2;
 constexpr double longestTransferMilliseconds = 3'600'000;
 
 std::uint64_t clientsMade = 0;
+
+// emscripten_fetch_close only forgets a request in flight: its XMLHttpRequest would go on and
+// call back with the freed fetch. It is stopped here first, its handlers dropped.
+EM_JS(void, stopRequest, (unsigned int id), {
+    var request = Fetch.xhrs[id - 1]; 
+    if (!request) return;
+    request.onload = request.onerror = request.ontimeout = request.onprogress = request.onreadystatechange = null;
+    request.abort();
+});
 
 /// Whether `url` is an http or https address with a host; the page would resolve anything else
 /// against its own address.
@@ -68,7 +78,9 @@ struct WebClient::State {
         : limits(clientLimits), scheduleKey("engine.webClient." + std::to_string(++clientsMade)) {}
 
     void begin(std::uint64_t id, const std::string& address, double connectTimeoutMilliseconds);
-    void finish(Transfer* transfer, std::optional<WebReply> reply);
+    /// Ends a transfer: `stopped` when the request is still under way (its time is up, its body
+    /// too long), not in its final call-back.
+    void finish(Transfer* transfer, std::optional<WebReply> reply, bool stopped);
 
     static void succeeded(emscripten_fetch_t* fetch);
     static void failed(emscripten_fetch_t* fetch);
@@ -104,7 +116,7 @@ void WebClient::State::begin(std::uint64_t id, const std::string& address, doubl
     if (running != transfers.end()) running->second->fetch = fetch;
 }
 
-void WebClient::State::finish(Transfer* transfer, std::optional<WebReply> reply) {
+void WebClient::State::finish(Transfer* transfer, std::optional<WebReply> reply, bool stopped) {
     emscripten_clear_timeout(transfer->connectTimer);
     transfers.erase(transfer->id);
     finished[transfer->id] = std::move(reply);
@@ -112,6 +124,8 @@ void WebClient::State::finish(Transfer* transfer, std::optional<WebReply> reply)
     delete transfer;
     if (fetch) {
         fetch->userData = nullptr;
+        // Even a request whose body is all there gets its final call-back after the last progress.
+        if (stopped) stopRequest(fetch->id);
         emscripten_fetch_close(fetch);
     }
 }
@@ -121,13 +135,13 @@ void WebClient::State::succeeded(emscripten_fetch_t* fetch) {
     if (!transfer) return;
     transfer->fetch = fetch;
     if (fetch->numBytes > transfer->state->limits.maxBodyBytes) {
-        transfer->state->finish(transfer, std::nullopt);
+        transfer->state->finish(transfer, std::nullopt, false);
         return;
     }
     WebReply reply;
     reply.status = fetch->status;
     reply.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-    transfer->state->finish(transfer, std::move(reply));
+    transfer->state->finish(transfer, std::move(reply), false);
 }
 
 // Statuses outside 200-299 arrive here too; they are replies like any other. Status 0 is no
@@ -137,7 +151,7 @@ void WebClient::State::failed(emscripten_fetch_t* fetch) {
     if (!transfer) return;
     transfer->fetch = fetch;
     if (fetch->status == 0) {
-        transfer->state->finish(transfer, std::nullopt);
+        transfer->state->finish(transfer, std::nullopt, false);
         return;
     }
     succeeded(fetch);
@@ -149,7 +163,7 @@ void WebClient::State::progressed(emscripten_fetch_t* fetch) {
     if (fetch->dataOffset + fetch->numBytes > transfer->state->limits.maxBodyBytes ||
         fetch->totalBytes > transfer->state->limits.maxBodyBytes) {
         transfer->fetch = fetch;
-        transfer->state->finish(transfer, std::nullopt);
+        transfer->state->finish(transfer, std::nullopt, true);
     }
 }
 
@@ -157,7 +171,7 @@ void WebClient::State::connectTimeUp(void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     transfer->connectTimer = 0;
     if (transfer->fetch && transfer->fetch->readyState >= headersReceived) return;
-    transfer->state->finish(transfer, std::nullopt);
+    transfer->state->finish(transfer, std::nullopt, true);
 }
 
 WebClient::WebClient() : WebClient(WebClientLimits{}) {}
@@ -168,7 +182,7 @@ WebClient::~WebClient() {
     Director::instance().scheduler().unschedule(nullptr, state_->scheduleKey);
     std::vector<State::Transfer*> transfers;
     for (auto& [id, transfer] : state_->transfers) transfers.push_back(transfer);
-    for (State::Transfer* transfer : transfers) state_->finish(transfer, std::nullopt);
+    for (State::Transfer* transfer : transfers) state_->finish(transfer, std::nullopt, true);
 }
 
 void WebClient::send(WebRequest request, Handler handler) {

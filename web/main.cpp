@@ -78,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
     return keptText(json_string(std::get<std::string>(*value).c_str()));
 }
 
-/// The world box [x, y, width, height] (design points) and visibility of the first node named
+/// The world box [x, y, width, height] (design points), visibility and opacity of the first node named
 /// `name` in the newest scene, as JSON; null when there is none. For the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
     engine::Scene* scene = engine::Director::instance().targetScene();
@@ -86,8 +86,9 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
     if (!node) return keptText(nullptr);
     engine::Size size = node->contentSize();
     engine::Rect box = node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-    return keptText(json_pack("{s:[f,f,f,f],s:b}", "world", double(box.origin.x), double(box.origin.y),
-                              double(box.size.width), double(box.size.height), "visible", node->isVisible()));
+    return keptText(json_pack("{s:[f,f,f,f],s:b,s:i}", "world", double(box.origin.x), double(box.origin.y),
+                              double(box.size.width), double(box.size.height), "visible", node->isVisible(),
+                              "opacity", int(node->opacity())));
 }
 
 /// The screen class of the newest scene ("" before the first), for the page's tests.

@@ -1,7 +1,8 @@
 // Serves the built page (build/web) on 127.0.0.1 only. `node web/serve.mjs [--port N] [--root DIR]`;
 // the tests import startServer with routes of their own.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { gzipSync } from 'node:zlib';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -16,6 +17,17 @@ const types = {
   '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json',
 };
+
+// Compressed once per file and version, not once per request.
+const compressed = new Map();
+async function gzipped(file, body) {
+  const { mtimeMs } = await stat(file);
+  const kept = compressed.get(file);
+  if (kept && kept.mtimeMs === mtimeMs) return kept.body;
+  const fresh = gzipSync(body);
+  compressed.set(file, { mtimeMs, body: fresh });
+  return fresh;
+}
 
 /// Serves `root` on 127.0.0.1:`port` (0: any free port); `routes` maps a path to a handler
 /// (request, response) tried before the files. Resolves to the listening server.
@@ -32,10 +44,14 @@ export function startServer(root, port, routes = {}) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': types[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      // Compressed as a web host would send it, when the browser takes it so.
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        response.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+        response.end(await gzipped(file, body));
+        return;
+      }
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');

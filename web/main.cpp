@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/GameScreens.h"
 #include "engine/base/Log.h"
@@ -54,6 +55,21 @@ const char* keptText(json_t* value) {
     return text.c_str();
 }
 
+/// The node at `path` in the newest scene: names searched depth first, "a/b" narrowing step by
+/// step, as the simulator's scripts name nodes.
+engine::Node* findNode(std::string_view path) {
+    engine::Node* node = engine::Director::instance().targetScene();
+    while (node) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        if (name.empty()) return nullptr;
+        node = node->findDescendant(name);
+        if (slash == std::string_view::npos) return node;
+        path.remove_prefix(slash + 1);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -78,11 +94,11 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
     return keptText(json_string(std::get<std::string>(*value).c_str()));
 }
 
-/// The world box [x, y, width, height] (design points), visibility and opacity of the first node named
-/// `name` in the newest scene, as JSON; null when there is none. For the page's tests.
+/// The world box [x, y, width, height] (design points), visibility and opacity of the node at
+/// `name` ("a/b" for b below a) in the newest scene, as JSON; null when there is none. For the
+/// page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
-    engine::Scene* scene = engine::Director::instance().targetScene();
-    engine::Node* node = scene && name ? scene->findDescendant(name) : nullptr;
+    engine::Node* node = name ? findNode(name) : nullptr;
     if (!node) return keptText(nullptr);
     engine::Size size = node->contentSize();
     engine::Rect box = node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
@@ -98,6 +114,21 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_scene() {
     name.clear();
     if (scene) name = scene->children().empty() ? scene->className() : scene->children().front()->className();
     return name.c_str();
+}
+
+/// Game frames run since launch, for the page's figures.
+EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
+    return static_cast<double>(engine::Director::instance().frameCount());
+}
+
+/// Makes the screen class `className` the running scene, as the simulator's --start does (the
+/// page's ?start=CLASS); false for a class the game does not know.
+EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
+    engine::Scene* scene = className && screenDirectory().hasScreen(className) ? screenDirectory().makeScreen(className)
+                                                                                : nullptr;
+    if (!scene) return 0;
+    engine::Director::instance().replaceScene(scene, 0);
+    return 1;
 }
 
 /// The browser's back gesture.

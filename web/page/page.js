@@ -44,6 +44,9 @@
     storedValue: (key) => JSON.parse(Module.ccall('kestrova_stored_value', 'string', ['string'], [key])),
     node: (name) => JSON.parse(Module.ccall('kestrova_node', 'string', ['string'], [name])),
     scene: () => Module.ccall('kestrova_scene', 'string', [], []),
+    frames: () => Module.ccall('kestrova_frames', 'number', [], []),
+    /// Makes a screen class the running scene (the address's ?start=CLASS does it at launch).
+    startScreen: (className) => Module.ccall('kestrova_start_screen', 'number', ['string'], [className]) === 1,
     back: () => { if (!host.back || !host.back()) Module.ccall('kestrova_back', null, [], []); },
     cancelTouches: () => Module.ccall('kestrova_cancel_touches', null, [], []),
     readFile: (name) => {
@@ -84,6 +87,8 @@
         loading.hidden = true;
         canvas.focus();
         host.attach(game);
+        const start = new URLSearchParams(location.search).get('start');
+        if (start && !game.startScreen(start)) console.warn(`no screen ${start} to start on`);
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),

@@ -243,9 +243,43 @@ await check('the page\'s rewarded video unlocks the Stage', async () => {
   await game.saved();
 });
 
-await check('after a reload the Stage is still unlocked and opens', async () => {
+await check('after a reload the Stage is still unlocked', async () => {
   await game.load();
   expect((await game.stored('video10Viewed')) === true, 'video10Viewed was lost');
+});
+
+await check('the canvas follows the window\'s size', async () => {
+  await page.setViewportSize({ width: 1200, height: 700 });
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === 1200 && canvas.height === 700 && canvas.clientWidth === 1200;
+  }, null, { timeout: sceneTimeout });
+});
+
+await check('Escape and the browser\'s back open the menu\'s exit dialog', async () => {
+  const dialogOpen = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] < 640, null,
+    { timeout: sceneTimeout });
+  const dialogClosed = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] >= 640, null,
+    { timeout: sceneTimeout });
+  await game.waitForScene('MainMenu');
+  await pause(4500);
+  await page.keyboard.press('Escape');
+  await dialogOpen();
+  await pause(500);
+  await game.clickNode('text/no');
+  await dialogClosed();
+  // The first back key after a closed dialog goes to the hidden policy dialog, as on a phone.
+  await page.evaluate(() => history.back());
+  await pause(600);
+  await page.evaluate(() => history.back());
+  await dialogOpen();
+  await pause(500);
+  await game.clickNode('text/no');
+  await dialogClosed();
+  await page.setViewportSize({ width: 960, height: 640 });
+});
+
+await check('the unlocked Stage opens without a video', async () => {
   await playToHub();
   await hubReady();
   await game.clickNode('level_5');

@@ -7,8 +7,11 @@
 #include "app/GameApplication.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
+#include "desktop/DesktopUrlOpener.h"
 #include "desktop/MixerSoundBackend.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
@@ -25,6 +28,25 @@ EM_JS(void, sendToPageHost, (const char* text), { Module.kestrovaPage.sendToHost
 
 // Every write is copied to the browser's storage, so that a reload or a closed tab keeps it.
 EM_JS(void, keepWritableFolder, (), { Module.kestrovaPage.keepWritableFolder(); });
+
+// A new tab that cannot reach back into the game's page.
+EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+// The desktop's rules for which addresses are opened: web addresses only, never a script.
+void openUrlInBrowser(const std::string& url) {
+    switch (desktop::urlHandlingFor(url)) {
+        case desktop::UrlHandling::open:
+            engine::log("opening %s in a new tab", url.c_str());
+            openInNewTab(url.c_str());
+            return;
+        case desktop::UrlHandling::logOnly:
+            engine::log("no store in this browser: %s not opened", url.c_str());
+            return;
+        case desktop::UrlHandling::refuse:
+            engine::log("address not opened (only http, https and market addresses are): %s", url.c_str());
+            return;
+    }
+}
 
 int framesPerSecond() {
     float interval = director().animationInterval();
@@ -57,6 +79,7 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
     hostRuntime_.registerMethod(host_messages::hostClassName, host_messages::receiveMethodName,
                                 [](const std::string& text) { sendToPageHost(text.c_str()); });
     engine::setHostRuntime(&hostRuntime_);
+    engine::setUrlOpener(openUrlInBrowser);
     sceneRenderer_.emplace(renderer_);
     followCanvasSize();
     application_ = makeGameApplication();

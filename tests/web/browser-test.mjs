@@ -164,9 +164,9 @@ async function enterTreatment() {
 }
 
 const touchSession = await context.newCDPSession(page);
-const touch = (type, points) => touchSession.send('Input.dispatchTouchEvent', {
-  type, touchPoints: points.map((point, id) => ({ x: point.x, y: point.y, id })),
-});
+/// One touch event; `points` are the fingers on the screen after it, each {x, y, id}.
+const touch = (type, points) => touchSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+const finger = (id, point) => ({ x: point.x, y: point.y, id });
 
 await check('the page loads and the game starts on the splash', async () => {
   await game.load();
@@ -218,14 +218,20 @@ await check('the home button leaves the Treatment for the hub', async () => {
   await game.waitForScene('GamePlaySceneSelection');
 });
 
-await check('the Treatment\'s tissue follows a finger and cleans', async () => {
+await check('the Treatment\'s tissue follows a finger and cleans while another finger rests', async () => {
   await enterTreatment();
   const before = (await game.node('dirt')).opacity;
-  await touch('touchStart', [await game.centre('btn_0')]);
+  // A second finger rests on the floor meanwhile: each finger is a touch of its own.
+  const resting = finger(1, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
+  const start = finger(0, await game.centre('btn_0'));
+  await touch('touchStart', [start]);
+  await pause(framePause);
+  await touch('touchStart', [start, resting]);
   for (const point of await rubPoints('touchLoc', 120)) {
-    await touch('touchMove', [point]);
+    await touch('touchMove', [finger(0, point), resting]);
     await pause(framePause);
   }
+  await touch('touchEnd', [resting]);
   await touch('touchEnd', []);
   const after = (await game.node('dirt')).opacity;
   expect(after < before, `the dirt's opacity went from ${before} to ${after}`);
@@ -326,6 +332,22 @@ await check('the game\'s web client gets replies, statuses and time-outs from a 
     expect(reply.status === wanted.status && reply.body === wanted.body,
       `${wanted.path || '(empty)'} answered ${JSON.stringify(reply)}`);
   }
+});
+
+await check('a hidden page stops the game and a shown one goes on', async () => {
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await page.evaluate(() => window.kestrova.frames());
+  await pause(500);
+  const stillAt = await page.evaluate(() => window.kestrova.frames());
+  await setHidden(false);
+  await pause(500);
+  const shownAt = await page.evaluate(() => window.kestrova.frames());
+  expect(stillAt === hiddenAt, `${stillAt - hiddenAt} frames ran while hidden`);
+  expect(shownAt > stillAt, 'no frame ran once shown again');
 });
 
 await check('no error in the page\'s console', async () => {

@@ -30,7 +30,7 @@ mkdirSync(work, { recursive: true });
 const screenshotTolerance = 24;
 // Generous bounds on real time: a slow machine passes, a game that is stuck does not.
 const sceneTimeout = 30_000;
-const framePause = 35;
+const framesPerSecond = 30;
 const bigBodyBytes = 2 * 1024 * 1024;
 
 // Routes for the web client's checks: a reply, a 404 with a body, a server that never answers, a
@@ -119,6 +119,14 @@ const game = {
   },
 };
 const pause = (milliseconds) => page.waitForTimeout(milliseconds);
+/// Waits for `seconds` of game time: a slow machine runs the game slower than the clock.
+async function gameSeconds(seconds) {
+  const start = await page.evaluate(() => window.kestrova.frames());
+  await page.waitForFunction(([first, count]) => window.kestrova.frames() >= first + count,
+    [start, Math.ceil(seconds * framesPerSecond)], { timeout: sceneTimeout + seconds * 4000 });
+}
+/// Waits until the game has run a frame, so that the next input arrives in a later one.
+const nextFrame = () => gameSeconds(1 / framesPerSecond);
 const cardShown = (id) => page.evaluate((cardId) => !document.getElementById(cardId).hidden, id);
 
 async function closeInterstitial() {
@@ -131,7 +139,7 @@ async function closeInterstitial() {
 async function playToHub() {
   await game.waitForScene('MainMenu');
   // The menu's intro ends 3.06 s after its fade.
-  await pause(3600);
+  await gameSeconds(3.6);
   await game.clickNode('playBtn');
   await game.waitForScene('GamePlaySceneSelection');
   await closeInterstitial();
@@ -141,7 +149,7 @@ async function playToHub() {
 async function hubReady() {
   await game.waitForScene('GamePlaySceneSelection');
   await game.waitForNode('level_0');
-  await pause(3500);
+  await gameSeconds(3.5);
 }
 
 /// Points alternating either side of the node's centre, as the simulator's `rub` plays them.
@@ -158,9 +166,9 @@ async function enterTreatment() {
   await game.clickNode('level_0');
   await game.waitForScene('GamePlaySceneTreatment');
   await closeInterstitial();
-  await pause(3000);
+  await gameSeconds(3);
   await game.clickNode('btn_0');
-  await pause(1500);
+  await gameSeconds(1.5);
 }
 
 const touchSession = await context.newCDPSession(page);
@@ -181,7 +189,7 @@ await check('the splash leads to the menu and Play to the hub past an interstiti
 });
 
 await check('the hub looks like the simulator\'s hub at the same moment', async () => {
-  await pause(3000);
+  await gameSeconds(3);
   await page.evaluate(() => { document.getElementById('banner').style.visibility = 'hidden'; });
   const browserShot = join(work, 'hub-browser.png');
   await page.locator('#canvas').screenshot({ path: browserShot });
@@ -206,7 +214,7 @@ await check('the Treatment\'s tissue follows a mouse drag and cleans', async () 
   await page.mouse.down();
   for (const point of await rubPoints('touchLoc', 120)) {
     await page.mouse.move(point.x, point.y);
-    await pause(framePause);
+    await nextFrame();
   }
   await page.mouse.up();
   const after = (await game.node('dirt')).opacity;
@@ -225,11 +233,11 @@ await check('the Treatment\'s tissue follows a finger and cleans while another f
   const resting = finger(1, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
   const start = finger(0, await game.centre('btn_0'));
   await touch('touchStart', [start]);
-  await pause(framePause);
+  await nextFrame();
   await touch('touchStart', [start, resting]);
   for (const point of await rubPoints('touchLoc', 120)) {
     await touch('touchMove', [finger(0, point), resting]);
-    await pause(framePause);
+    await nextFrame();
   }
   await touch('touchEnd', [resting]);
   await touch('touchEnd', []);
@@ -268,18 +276,18 @@ await check('Escape and the browser\'s back open the menu\'s exit dialog', async
   const dialogClosed = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] >= 640, null,
     { timeout: sceneTimeout });
   await game.waitForScene('MainMenu');
-  await pause(4500);
+  await gameSeconds(4.5);
   await page.keyboard.press('Escape');
   await dialogOpen();
-  await pause(500);
+  await gameSeconds(0.5);
   await game.clickNode('text/no');
   await dialogClosed();
   // The first back key after a closed dialog goes to the hidden policy dialog, as on a phone.
   await page.evaluate(() => history.back());
-  await pause(600);
+  await gameSeconds(0.6);
   await page.evaluate(() => history.back());
   await dialogOpen();
-  await pause(500);
+  await gameSeconds(0.5);
   await game.clickNode('text/no');
   await dialogClosed();
   await page.setViewportSize({ width: 960, height: 640 });
@@ -295,16 +303,16 @@ await check('the unlocked Stage opens without a video', async () => {
 
 await check('a photo of the Make-up is saved as a download and into the gallery strip', async () => {
   // No input reaches the game while the Stage fades in.
-  await pause(2000);
+  await gameSeconds(2);
   await game.clickNode('home');
   await game.waitForScene('GamePlaySceneSelection');
   await hubReady();
   await game.clickNode('level_3');
   await game.waitForScene('GamePlaySceneMakeUp');
   await closeInterstitial();
-  await pause(1500);
+  await gameSeconds(1.5);
   await game.clickNode('capture');
-  await pause(3600);
+  await gameSeconds(3.6);
   const download = page.waitForEvent('download', { timeout: sceneTimeout });
   await game.clickNode('save');
   expect((await download).suggestedFilename() === 'kestrova-photo-0001.png', 'no photo download');

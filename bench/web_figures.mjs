@@ -5,7 +5,7 @@
 // --screenshot keeps a picture of the page during the show (the README's).
 // Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer } from '../web/serve.mjs';
@@ -19,7 +19,8 @@ const showSeconds = 7;
 
 const server = await startServer(option('--root', 'build/web'), 0);
 const address = `http://127.0.0.1:${server.address().port}/`;
-const context = await chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'kestrova-figures-')), {
+const profile = mkdtempSync(join(tmpdir(), 'kestrova-figures-'));
+const context = await chromium.launchPersistentContext(profile, {
   executablePath: option('--chromium', '/usr/bin/chromium'),
   headless: true,
   viewport: { width: 960, height: 640 },
@@ -100,3 +101,4 @@ console.log(`the Stage's show: ${show.gameFrames.toFixed(1)} game frames a secon
 
 await context.close();
 server.close();
+rmSync(profile, { recursive: true, force: true });

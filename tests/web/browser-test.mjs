@@ -8,7 +8,7 @@
 //        --difference SCREENSHOT_DIFFERENCE --work DIR
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import { startServer } from '../../web/serve.mjs';
@@ -68,7 +68,8 @@ function expect(condition, text) {
 
 const server = await startServer(root, 0, routes);
 const address = `http://127.0.0.1:${server.address().port}/`;
-const context = await chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'kestrova-chromium-')), {
+const profile = mkdtempSync(join(tmpdir(), 'kestrova-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
   executablePath: chromiumPath,
   headless: true,
   viewport: { width: 960, height: 640 },
@@ -79,14 +80,17 @@ const context = await chromium.launchPersistentContext(mkdtempSync(join(tmpdir()
 });
 const page = context.pages()[0] || await context.newPage();
 const consoleErrors = [];
-page.on('console', (message) => {
+function watchConsole(watched) {
+  watched.on('console', (message) => {
   const where = message.location().url || '';
   // The web client's checks provoke these on purpose.
   if (message.type() === 'error' && !where.includes('/test/') && !/\/test\//.test(message.text())) {
     consoleErrors.push(message.text());
   }
-});
-page.on("pageerror", (problem) => consoleErrors.push(`${problem.stack || problem}`));
+  });
+  watched.on('pageerror', (problem) => consoleErrors.push(`${problem.stack || problem}`));
+}
+watchConsole(page);
 
 const game = {
   scene: () => page.evaluate(() => window.kestrova.scene()),
@@ -358,6 +362,40 @@ await check('a hidden page stops the game and a shown one goes on', async () => 
   expect(shownAt > stillAt, 'no frame ran once shown again');
 });
 
+/// A second page of the same browser whose scripts see a browser without `missing`.
+async function pageWithout(missing) {
+  const other = await context.newPage();
+  watchConsole(other);
+  await other.addInitScript(missing);
+  await other.goto(address);
+  return other;
+}
+
+await check('a browser without WebAssembly gets a clear message', async () => {
+  const other = await pageWithout(() => { delete window.WebAssembly; });
+  await other.waitForSelector('#problem:not([hidden])', { timeout: sceneTimeout });
+  const text = await other.textContent('#problem');
+  await other.close();
+  expect(/needs a browser with WebAssembly/.test(text), `the message is "${text}"`);
+});
+
+await check('a browser without WebGL plays, drawn without it, and says so', async () => {
+  const other = await pageWithout(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function withoutWebGl(kind, ...rest) {
+      return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await other.waitForFunction(() => window.kestrova.started() && window.kestrova.scene() === 'Splash', null,
+    { timeout: sceneTimeout });
+  const notice = await other.textContent('#notice');
+  await other.waitForTimeout(1000);
+  const drawn = await other.locator('#canvas').screenshot({ path: join(work, 'without-webgl.png') });
+  await other.close();
+  expect(/WebGL is missing/.test(notice), `the notice is "${notice}"`);
+  expect(drawn.length > 10_000, 'the canvas shows nothing');
+});
+
 await check('no error in the page\'s console', async () => {
   for (const error of consoleErrors) console.log(`# console error: ${error}`);
   expect(consoleErrors.length === 0, `${consoleErrors.length} errors`);
@@ -366,6 +404,7 @@ await check('no error in the page\'s console', async () => {
 for (const response of heldResponses) response.destroy();
 await context.close();
 server.close();
+rmSync(profile, { recursive: true, force: true });
 const passed = results.filter((result) => result.ok).length;
 console.log(`web: ${passed} passed, ${results.length - passed} failed`);
 process.exit(passed === results.length ? 0 : 1);

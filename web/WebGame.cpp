@@ -130,8 +130,8 @@ void WebGame::cancelTouches() {
     if (std::optional<desktop::GameInput> cancel = mouse_.cancelHeldTouch()) {
         director().handleTouch(cancel->phase, desktop::InputTranslator::mouseTouchId, cancel->location);
     }
-    for (auto& [finger, touchId] : fingers_) {
-        director().handleTouch(engine::TouchPhase::cancelled, touchId, {0, 0});
+    for (auto& [finger, held] : fingers_) {
+        director().handleTouch(engine::TouchPhase::cancelled, held.touchId, held.location);
     }
     fingers_.clear();
 }
@@ -163,20 +163,21 @@ void WebGame::handleEvent(const SDL_Event& event) {
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
+    engine::Size output = outputOf(renderer_);
+    engine::Vec2 location = director().convertWindowToDesign({finger.x * output.width, finger.y * output.height});
     auto held = fingers_.find(finger.fingerId);
     if (phase == engine::TouchPhase::began) {
         if (held != fingers_.end()) return;
-        held = fingers_.emplace(finger.fingerId, nextFingerTouchId_++).first;
+        held = fingers_.emplace(finger.fingerId, HeldFinger{nextFingerTouchId_++, location}).first;
     } else if (held == fingers_.end()) {
         return;
     }
-    int touchId = held->second;
+    int touchId = held->second.touchId;
+    held->second.location = location;
     if (phase == engine::TouchPhase::ended) fingers_.erase(held);
     // Ids start again once every finger is up, so that they stay small.
     if (fingers_.empty()) nextFingerTouchId_ = desktop::InputTranslator::mouseTouchId + 1;
-    engine::Size output = outputOf(renderer_);
-    engine::Vec2 pixels{finger.x * output.width, finger.y * output.height};
-    director().handleTouch(phase, touchId, director().convertWindowToDesign(pixels));
+    director().handleTouch(phase, touchId, location);
 }
 
 void WebGame::followCanvasSize() {

@@ -63,8 +63,13 @@ private:
     std::optional<engine::SceneRenderer> sceneRenderer_;
     desktop::InputTranslator mouse_;
     std::optional<desktop::FrameClock> clock_;
-    /// The game's touch id of each finger on the screen, by the browser's finger id.
-    std::map<SDL_FingerID, int> fingers_;
+    /// A finger on the screen: its touch id in the game and where it was last (design points).
+    struct HeldFinger {
+        int touchId;
+        engine::Vec2 location;
+    };
+    /// The fingers on the screen, by the browser's finger id.
+    std::map<SDL_FingerID, HeldFinger> fingers_;
     int nextFingerTouchId_ = desktop::InputTranslator::mouseTouchId + 1;
     bool hidden_ = false;
 };

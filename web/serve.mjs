@@ -34,7 +34,13 @@ async function gzipped(file, body) {
 export function startServer(root, port, routes = {}) {
   const folder = resolve(root);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
     if (routes[path]) return routes[path](request, response);
     const file = normalize(join(folder, path.endsWith('/') ? `${path}index.html` : path));
     // Nothing outside the served folder, whatever the address says.
@@ -43,8 +49,18 @@ export function startServer(root, port, routes = {}) {
       return;
     }
     try {
+      const { mtimeMs, size } = await stat(file);
+      // Revalidated on every use: the service worker's copy of the files the page has just loaded
+      // costs a 304, not a second download.
+      const tag = `"${Math.round(mtimeMs).toString(36)}-${size.toString(36)}"`;
+      const headers = {
+        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag,
+      };
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
       const body = await readFile(file);
-      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
       // Compressed as a web host would send it, when the browser takes it so.
       if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         response.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });

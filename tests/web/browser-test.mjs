@@ -362,6 +362,19 @@ await check('a hidden page stops the game and a shown one goes on', async () => 
   expect(shownAt > stillAt, 'no frame ran once shown again');
 });
 
+await check('the page is an installable web app that plays offline after the first visit', async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const { installabilityErrors } = await touchSession.send('Page.getInstallabilityErrors');
+  expect(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
+  await context.setOffline(true);
+  try {
+    await game.load();
+    await game.waitForScene('Splash');
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
 /// A second page of the same browser whose scripts see a browser without `missing`.
 async function pageWithout(missing) {
   const other = await context.newPage();

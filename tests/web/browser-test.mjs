@@ -375,6 +375,27 @@ await check('the page is an installable web app that plays offline after the fir
   }
 });
 
+// While a second finger is down the first one's machine goes on. (That it also goes on once the
+// second finger lifts is the gym's own mend, not the page's: a lift ends every exercise today.)
+await check('in the Gym a machine held by one finger goes on while a second finger is down', async () => {
+  await page.goto(`${address}?start=GamePlaySceneGym`);
+  await game.waitForScene('GamePlaySceneGym');
+  await gameSeconds(3);
+  const timerHeight = async () => (await game.node('timer')).world[3];
+  const holding = finger(0, await game.centre('btn0'));
+  const visiting = finger(1, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
+  await touch('touchStart', [holding]);
+  await gameSeconds(1);
+  await touch('touchStart', [holding, visiting]);
+  const whenVisitorCame = await timerHeight();
+  await gameSeconds(1);
+  const aSecondLater = await timerHeight();
+  await touch('touchEnd', [holding]);
+  await touch('touchEnd', []);
+  expect(whenVisitorCame > 0, 'holding the machine did not fill its bar');
+  expect(aSecondLater > whenVisitorCame, `the bar stopped at ${whenVisitorCame} when the other finger came`);
+});
+
 /// A second page of the same browser whose scripts see a browser without `missing`.
 async function pageWithout(missing) {
   const other = await context.newPage();

@@ -1,4 +1,4 @@
-.PHONY: play test screens sounds-sheet
+.PHONY: play test screens sounds-sheet web play-web
 
 # Builds the game and starts it.
 play:
@@ -16,3 +16,11 @@ screens:
 # Writes docs/sounds/index.html: every sound with its waveform and a player.
 sounds-sheet:
 	bash scripts/sounds_sheet.sh
+
+# Builds the game for the browser into build/web/ (page, script, WebAssembly, data pack).
+web:
+	bash scripts/web.sh
+
+# Builds the browser game and serves it on 127.0.0.1:$${PORT:-8080}.
+play-web:
+	bash scripts/play-web.sh

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the desktop game need, when any are missing.
+# Installs the Debian packages the build, the tests, the desktop game and the browser build need,
+# when any are missing, and the browser test's npm packages (pinned in tests/web/package-lock.json).
 # As root it runs apt-get; otherwise it prints the one command to run and fails.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   librsvg2-bin
   python3 festival festvox-us-slt-hts sox libsox-fmt-mp3 lame abcmidi fluidsynth fluid-soundfont-gm
   pocketsphinx pocketsphinx-en-us
+  emscripten dpkg-dev tcl chromium
 )
 
 missing=()
@@ -22,7 +24,18 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
+# The browser test's driver, exactly as the lock file pins it; again when the lock file changes.
+install_test_modules() {
+  local folder
+  folder="$(dirname "$0")/../tests/web"
+  if cmp -s "${folder}/package-lock.json" "${folder}/node_modules/.installed-lock.json"; then return 0; fi
+  echo "Installing the browser test's npm packages" >&2
+  (cd "${folder}" && npm ci --no-audit --no-fund --loglevel=error >&2 &&
+    cp package-lock.json node_modules/.installed-lock.json)
+}
+
 if [[ ${#missing[@]} -eq 0 ]]; then
+  install_test_modules
   exit 0
 fi
 
@@ -36,3 +49,4 @@ echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 $command
+install_test_modules

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole suite three ways: plain, under AddressSanitizer with
 # UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer; then fuzzes every reader
-# of outside input for a bounded number of inputs each. The long campaigns are scripts/reliability.sh.
+# of outside input for a bounded number of inputs each, and plays the browser build in headless
+# chromium (scripts/web-test.sh). The long campaigns are scripts/reliability.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,5 +33,10 @@ build_targets="kestrova_store_thread_tests kestrova_worker_thread_tests kestrova
 echo "== fuzz" >&2
 # KESTROVA_FUZZ_RUNS=N runs every target for N inputs instead.
 if [[ -n "${KESTROVA_FUZZ_RUNS:-}" ]]; then bash scripts/fuzz.sh --runs "${KESTROVA_FUZZ_RUNS}"; else bash scripts/fuzz.sh --short; fi
+
+echo "== web" >&2
+bash scripts/web-test.sh | tee build/web-test.log
+count=$(sed -n 's/^web: \([0-9]*\) passed, 0 failed$/\1/p' build/web-test.log)
+passed=$((passed + ${count:-0}))
 
 echo "all suites: ${passed} passed, 0 failed"

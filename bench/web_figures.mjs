@@ -1,0 +1,104 @@
+// Figures of the web build in this machine's headless chromium (docs/web.md): what the page
+// transfers (as the browser received it, gzip-compressed by the server), how long after the page
+// load the splash is drawn, and the frame rate of the Stage's show.
+//   node bench/web_figures.mjs [--root build/web] [--chromium /usr/bin/chromium] [--screenshot FILE]
+// --screenshot keeps a picture of the page during the show (the README's).
+// Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
+import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startServer } from '../web/serve.mjs';
+
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
+};
+// Seconds of the show measured: the first of its three moves and most of the second.
+const showSeconds = 7;
+
+const server = await startServer(option('--root', 'build/web'), 0);
+const address = `http://127.0.0.1:${server.address().port}/`;
+const profile = mkdtempSync(join(tmpdir(), 'kestrova-figures-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: option('--chromium', '/usr/bin/chromium'),
+  headless: true,
+  viewport: { width: 960, height: 640 },
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+});
+const page = context.pages()[0] || await context.newPage();
+let transferred = 0;
+page.on('requestfinished', async (request) => {
+  const sizes = await request.sizes().catch(() => null);
+  if (sizes) transferred += sizes.responseBodySize + sizes.responseHeadersSize;
+});
+
+// The splash: from the start of the navigation to the first animation frame that shows it.
+await page.goto(address);
+const splashMilliseconds = await page.evaluate(() => new Promise((resolve) => {
+  const look = () => {
+    if (window.kestrova && window.kestrova.started && window.kestrova.started() &&
+        window.kestrova.scene() === 'Splash') {
+      requestAnimationFrame(() => resolve(performance.now()));
+      return;
+    }
+    requestAnimationFrame(look);
+  };
+  look();
+}));
+await page.waitForLoadState('networkidle');
+console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
+console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the navigation started`);
+
+// The Stage's show: dressed, three moves, started; game frames and drawn frames per second.
+await page.goto(`${address}?start=GamePlaySceneStage`);
+await page.waitForFunction(() => window.kestrova && window.kestrova.started && window.kestrova.scene() === 'GamePlaySceneStage');
+const tapNode = async (name) => {
+  const node = await page.evaluate((nodeName) => window.kestrova.node(nodeName), name);
+  const [x, y, width, height] = node.world;
+  const point = await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]);
+  await page.mouse.click(point.x, point.y);
+};
+const tapDesign = async (x, y) => {
+  const point = await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x, y]);
+  await page.mouse.click(point.x, point.y);
+};
+await page.waitForTimeout(3500);
+for (const [button, x] of [['stageBtn/btn_0', 268], ['stageBtn/btn_1', 356], ['stageBtn/btn_2', 444]]) {
+  await tapNode(button);
+  await page.waitForTimeout(600);
+  await tapDesign(x, 93);
+  await page.waitForTimeout(600);
+}
+await tapNode('stageBtn/btn_3');
+await page.waitForTimeout(400);
+await tapNode('stageBtn/tickBtn');
+await page.waitForTimeout(1200);
+for (const move of ['danceBtn/btn_0', 'danceBtn/btn_1', 'danceBtn/btn_2']) await tapNode(move);
+await page.waitForTimeout(400);
+await tapNode('danceBtn/tickBtn');
+await page.waitForTimeout(500);
+const show = await page.evaluate((seconds) => new Promise((resolve) => {
+  const firstFrame = window.kestrova.frames();
+  const start = performance.now();
+  let animationFrames = 0;
+  const count = () => {
+    animationFrames += 1;
+    if (performance.now() - start < seconds * 1000) {
+      requestAnimationFrame(count);
+      return;
+    }
+    const elapsed = (performance.now() - start) / 1000;
+    resolve({ gameFrames: (window.kestrova.frames() - firstFrame) / elapsed, animationFrames: animationFrames / elapsed });
+  };
+  requestAnimationFrame(count);
+}), showSeconds);
+const screenshot = option('--screenshot', '');
+if (screenshot) await page.screenshot({ path: screenshot });
+console.log(`the Stage's show: ${show.gameFrames.toFixed(1)} game frames a second ` +
+  `(${show.animationFrames.toFixed(1)} browser frames a second) over ${showSeconds} s`);
+
+await context.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build/web/: the page, its script, its WebAssembly, the data
+# pack, the web app's manifest, icons and service worker. The libraries come from
+# scripts/web-libs.sh (built once per machine), the data pack from a native build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/bootstrap.sh
+prefix=$(bash scripts/web-libs.sh)
+jobs=$(nproc)
+
+echo "== data pack" >&2
+cmake -S . -B build/web-native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/web-native -j "${jobs}" --target kestrova_assets >/dev/null
+
+echo "== kestrova.wasm" >&2
+# emcc's optimiser needs Debian's node modules.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DKESTROVA_WEB_LIBS="${prefix}" \
+  -DKESTROVA_WEB_ASSETS="${PWD}/build/web-native/assets" >/dev/null
+cmake --build build/web-wasm -j "${jobs}"
+
+echo "== build/web" >&2
+out=build/web
+mkdir -p "${out}"
+cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm build/web-wasm/web/kestrova.data "${out}/"
+cp web/page/index.html web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
+for size in 192 512; do
+  rsvg-convert --width "${size}" --height "${size}" --output "${out}/icon-${size}.png" web/page/icon.svg
+done
+# The service worker keeps exactly these files; its cache is named after their contents, so that a
+# new build replaces the old files at the next visit.
+files=(index.html page.js host.js page.css manifest.webmanifest icon-192.png icon-512.png kestrova.js kestrova.wasm
+  kestrova.data)
+version=$(cd "${out}" && cat "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "./" "${files[@]}")
+sed -e "s/@VERSION@/${version}/" -e "s|@FILES@|${list%,}|" web/page/service-worker.js >"${out}/service-worker.js"
+echo "web: built ${out}/ (version ${version})" >&2

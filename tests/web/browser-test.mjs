@@ -1,0 +1,444 @@
+// The browser test of the web build: Debian's chromium, headless, driven by playwright-core,
+// plays the built page (build/web) served from 127.0.0.1: launch, menu, hub, the Treatment's
+// tissue dragged with the mouse and with a finger, an interstitial card closed, the Stage
+// unlocked with the page's rewarded video and still unlocked after a reload, a photo in the
+// gallery strip, the hub compared with the simulator's screenshot of the same moment, and the
+// game's web client against this server. Any error in the page's console fails the run.
+//   node browser-test.mjs --root build/web --chromium /usr/bin/chromium --sim KESTROVA_SIM
+//        --difference SCREENSHOT_DIFFERENCE --work DIR
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { tmpdir } from 'node:os';
+import { startServer } from '../../web/serve.mjs';
+
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  if (at < 0 || !process.argv[at + 1]) throw new Error(`browser-test: ${name} is missing`);
+  return process.argv[at + 1];
+};
+const root = option('--root');
+const chromiumPath = option('--chromium');
+const simulator = option('--sim');
+const difference = option('--difference');
+const work = option('--work');
+mkdirSync(work, { recursive: true });
+
+// Mean difference of the colour channels (0-255) that the shrunk hub screenshot may have, as the
+// desktop's smoke test allows.
+const screenshotTolerance = 24;
+// Generous bounds on real time: a slow machine passes, a game that is stuck does not.
+const sceneTimeout = 30_000;
+const framesPerSecond = 30;
+const bigBodyBytes = 2 * 1024 * 1024;
+
+// Routes for the web client's checks: a reply, a 404 with a body, a server that never answers, a
+// body over the client's limit.
+const heldResponses = [];
+const routes = {
+  '/test/hello': (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' }).end('hello');
+  },
+  '/test/missing': (request, response) => {
+    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('gone');
+  },
+  '/test/silent': (request, response) => { heldResponses.push(response); },
+  '/test/big': (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(Buffer.alloc(bigBodyBytes, 65));
+  },
+};
+
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`ok - ${name}`);
+  } catch (problem) {
+    results.push({ name, ok: false });
+    const shot = join(work, `failed-${results.length}.png`);
+    await page.screenshot({ path: shot }).catch(() => {});
+    console.log(`FAIL - ${name}: ${problem.message.split('\n')[0]} (scene ${await game.scene().catch(() => '?')}, ${shot})`);
+  }
+}
+function expect(condition, text) {
+  if (!condition) throw new Error(text);
+}
+
+const server = await startServer(root, 0, routes);
+const address = `http://127.0.0.1:${server.address().port}/`;
+const profile = mkdtempSync(join(tmpdir(), 'kestrova-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: chromiumPath,
+  headless: true,
+  viewport: { width: 960, height: 640 },
+  hasTouch: true,
+  acceptDownloads: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+});
+const page = context.pages()[0] || await context.newPage();
+const consoleErrors = [];
+function watchConsole(watched) {
+  watched.on('console', (message) => {
+  const where = message.location().url || '';
+  // The web client's checks provoke these on purpose.
+  if (message.type() === 'error' && !where.includes('/test/') && !/\/test\//.test(message.text())) {
+    consoleErrors.push(message.text());
+  }
+  });
+  watched.on('pageerror', (problem) => consoleErrors.push(`${problem.stack || problem}`));
+}
+watchConsole(page);
+
+const game = {
+  scene: () => page.evaluate(() => window.kestrova.scene()),
+  node: (name) => page.evaluate((nodeName) => window.kestrova.node(nodeName), name),
+  stored: (key) => page.evaluate((storedKey) => window.kestrova.storedValue(storedKey), key),
+  async waitForScene(name) {
+    await page.waitForFunction((wanted) => window.kestrova.scene() === wanted, name, { timeout: sceneTimeout });
+  },
+  async waitForNode(name) {
+    await page.waitForFunction((nodeName) => window.kestrova.node(nodeName) !== null, name, { timeout: sceneTimeout });
+  },
+  /// The page point at the centre of the node's world box.
+  async centre(name) {
+    const node = await game.node(name);
+    if (!node) throw new Error(`no node ${name} in ${await game.scene()}`);
+    const [x, y, width, height] = node.world;
+    return page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]);
+  },
+  async clickNode(name) {
+    const point = await game.centre(name);
+    await page.mouse.click(point.x, point.y);
+  },
+  async load() {
+    await page.goto(address);
+    await page.waitForFunction(() => window.kestrova && window.kestrova.started(), null, { timeout: sceneTimeout });
+  },
+  /// Waits until the page has written the settings back to the browser's storage.
+  async saved() {
+    await page.waitForFunction(() => !Module.kestrovaPage.isSaving(), null, { timeout: sceneTimeout });
+  },
+};
+const pause = (milliseconds) => page.waitForTimeout(milliseconds);
+/// Waits for `seconds` of game time: a slow machine runs the game slower than the clock.
+async function gameSeconds(seconds) {
+  const start = await page.evaluate(() => window.kestrova.frames());
+  await page.waitForFunction(([first, count]) => window.kestrova.frames() >= first + count,
+    [start, Math.ceil(seconds * framesPerSecond)], { timeout: sceneTimeout + seconds * 4000 });
+}
+/// Waits until the game has run a frame, so that the next input arrives in a later one.
+const nextFrame = () => gameSeconds(1 / framesPerSecond);
+const cardShown = (id) => page.evaluate((cardId) => !document.getElementById(cardId).hidden, id);
+
+async function closeInterstitial() {
+  await page.waitForSelector('#interstitial:not([hidden])', { timeout: sceneTimeout });
+  await page.click('#interstitial-close');
+  expect(!(await cardShown('interstitial')), 'the interstitial card is still open after its close button');
+}
+
+/// From a loaded page through the splash and the menu's intro to the hub.
+async function playToHub() {
+  await game.waitForScene('MainMenu');
+  // The menu's intro ends 3.06 s after its fade.
+  await gameSeconds(3.6);
+  await game.clickNode('playBtn');
+  await game.waitForScene('GamePlaySceneSelection');
+  await closeInterstitial();
+}
+
+/// The hub answers taps once its fade and entry are over.
+async function hubReady() {
+  await game.waitForScene('GamePlaySceneSelection');
+  await game.waitForNode('level_0');
+  await gameSeconds(3.5);
+}
+
+/// Points alternating either side of the node's centre, as the simulator's `rub` plays them.
+async function rubPoints(name, count) {
+  const centre = await game.centre(name);
+  return Array.from({ length: count }, (unused, index) => ({
+    x: centre.x + (index % 2 === 0 ? -12 : 12), y: centre.y + (index % 4 < 2 ? -6 : 6),
+  }));
+}
+
+/// From the hub into the Treatment, the tray open and the tissue ready.
+async function enterTreatment() {
+  await hubReady();
+  await game.clickNode('level_0');
+  await game.waitForScene('GamePlaySceneTreatment');
+  await closeInterstitial();
+  await gameSeconds(3);
+  await game.clickNode('btn_0');
+  await gameSeconds(1.5);
+}
+
+const touchSession = await context.newCDPSession(page);
+/// One touch event; `points` are the fingers on the screen after it, each {x, y, id}.
+const touch = (type, points) => touchSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+const finger = (id, point) => ({ x: point.x, y: point.y, id });
+
+await check('the page loads and the game starts on the splash', async () => {
+  await game.load();
+  await game.waitForScene('Splash');
+});
+
+await check('the splash leads to the menu and Play to the hub past an interstitial card', async () => {
+  await playToHub();
+  const requests = await page.evaluate(() => window.KestrovaHost.interstitialRequests);
+  expect(requests.includes('requestAdMobInterstitial'), `the host saw ${JSON.stringify(requests)}`);
+  expect(!(await page.evaluate(() => document.getElementById('banner').hidden)), 'no banner strip over the hub');
+});
+
+await check('the hub looks like the simulator\'s hub at the same moment', async () => {
+  await gameSeconds(3);
+  await page.evaluate(() => { document.getElementById('banner').style.visibility = 'hidden'; });
+  const browserShot = join(work, 'hub-browser.png');
+  await page.locator('#canvas').screenshot({ path: browserShot });
+  await page.evaluate(() => { document.getElementById('banner').style.visibility = ''; });
+  const script = join(work, 'hub.script');
+  const simulatorShot = join(work, 'hub-simulator.png');
+  const reference = join(work, 'hub-reference.png');
+  writeFileSync(script, `wait 7.7\nwait 3.6\ntapnode playBtn\nwait 1\nwait 3\nscreenshot ${simulatorShot}\n`);
+  execFileSync(simulator, ['--script', script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(difference, ['--shrink', simulatorShot, reference, '96', '64']);
+  const answer = execFileSync(difference, [browserShot, reference]).toString();
+  const mean = Number(/difference ([\d.]+)/.exec(answer)[1]);
+  console.log(`# hub: mean channel difference ${mean} (at most ${screenshotTolerance})`);
+  expect(mean <= screenshotTolerance, `the hub differs by ${mean}`);
+});
+
+await check('the Treatment\'s tissue follows a mouse drag and cleans', async () => {
+  await enterTreatment();
+  const before = (await game.node('dirt')).opacity;
+  const start = await game.centre('btn_0');
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  for (const point of await rubPoints('touchLoc', 120)) {
+    await page.mouse.move(point.x, point.y);
+    await nextFrame();
+  }
+  await page.mouse.up();
+  const after = (await game.node('dirt')).opacity;
+  expect(after < before, `the dirt's opacity went from ${before} to ${after}`);
+});
+
+await check('the home button leaves the Treatment for the hub', async () => {
+  await game.clickNode('home');
+  await game.waitForScene('GamePlaySceneSelection');
+});
+
+await check('the Treatment\'s tissue follows a finger and cleans while another finger rests', async () => {
+  await enterTreatment();
+  const before = (await game.node('dirt')).opacity;
+  // A second finger rests on the floor meanwhile: each finger is a touch of its own.
+  const resting = finger(1, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
+  const start = finger(0, await game.centre('btn_0'));
+  await touch('touchStart', [start]);
+  await nextFrame();
+  await touch('touchStart', [start, resting]);
+  for (const point of await rubPoints('touchLoc', 120)) {
+    await touch('touchMove', [finger(0, point), resting]);
+    await nextFrame();
+  }
+  await touch('touchEnd', [resting]);
+  await touch('touchEnd', []);
+  const after = (await game.node('dirt')).opacity;
+  expect(after < before, `the dirt's opacity went from ${before} to ${after}`);
+  await game.clickNode('home');
+  await game.waitForScene('GamePlaySceneSelection');
+});
+
+await check('the page\'s rewarded video unlocks the Stage', async () => {
+  await hubReady();
+  await game.clickNode('level_5');
+  await page.waitForSelector('#video:not([hidden])', { timeout: sceneTimeout });
+  await page.waitForSelector('#video[hidden]', { state: 'attached', timeout: sceneTimeout });
+  await page.waitForFunction(() => window.kestrova.storedValue('video10Viewed') === true, null,
+    { timeout: sceneTimeout });
+  await game.saved();
+});
+
+await check('after a reload the Stage is still unlocked', async () => {
+  await game.load();
+  expect((await game.stored('video10Viewed')) === true, 'video10Viewed was lost');
+});
+
+await check('the canvas follows the window\'s size', async () => {
+  await page.setViewportSize({ width: 1200, height: 700 });
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === 1200 && canvas.height === 700 && canvas.clientWidth === 1200;
+  }, null, { timeout: sceneTimeout });
+});
+
+await check('Escape and the browser\'s back open the menu\'s exit dialog', async () => {
+  const dialogOpen = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] < 640, null,
+    { timeout: sceneTimeout });
+  const dialogClosed = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] >= 640, null,
+    { timeout: sceneTimeout });
+  await game.waitForScene('MainMenu');
+  await gameSeconds(4.5);
+  await page.keyboard.press('Escape');
+  await dialogOpen();
+  await gameSeconds(0.5);
+  await game.clickNode('text/no');
+  await dialogClosed();
+  // The first back key after a closed dialog goes to the hidden policy dialog, as on a phone.
+  await page.evaluate(() => history.back());
+  await gameSeconds(0.6);
+  await page.evaluate(() => history.back());
+  await dialogOpen();
+  await gameSeconds(0.5);
+  await game.clickNode('text/no');
+  await dialogClosed();
+  await page.setViewportSize({ width: 960, height: 640 });
+});
+
+await check('the unlocked Stage opens without a video', async () => {
+  await playToHub();
+  await hubReady();
+  await game.clickNode('level_5');
+  await game.waitForScene('GamePlaySceneStage');
+  expect(!(await cardShown('video')), 'a video played for an unlocked Stage');
+});
+
+await check('a photo of the Make-up is saved as a download and into the gallery strip', async () => {
+  // No input reaches the game while the Stage fades in.
+  await gameSeconds(2);
+  await game.clickNode('home');
+  await game.waitForScene('GamePlaySceneSelection');
+  await hubReady();
+  await game.clickNode('level_3');
+  await game.waitForScene('GamePlaySceneMakeUp');
+  await closeInterstitial();
+  await gameSeconds(1.5);
+  await game.clickNode('capture');
+  await gameSeconds(3.6);
+  const download = page.waitForEvent('download', { timeout: sceneTimeout });
+  await game.clickNode('save');
+  expect((await download).suggestedFilename() === 'kestrova-photo-0001.png', 'no photo download');
+  await page.waitForSelector('#gallery img', { timeout: sceneTimeout });
+  const size = await page.evaluate(() => {
+    const picture = document.querySelector('#gallery img');
+    return [picture.naturalWidth, picture.naturalHeight];
+  });
+  expect(size[0] > 0 && size[1] > 0, `the gallery's picture is ${size}`);
+});
+
+await check('the game\'s web client gets replies, statuses and time-outs from a server', async () => {
+  const request = (path, connectTimeout) =>
+    page.evaluate(([url, timeout]) => window.kestrova.request(url, timeout), [path, connectTimeout]);
+  const cases = [
+    { path: `${address}test/hello`, timeout: 4, status: 200, body: 'hello' },
+    { path: `${address}test/missing`, timeout: 4, status: 404, body: 'gone' },
+    { path: 'ftp://127.0.0.1/file', timeout: 4, status: 0, body: null },
+    { path: '', timeout: 4, status: 0, body: null },
+    { path: `${address}test/silent`, timeout: 0.5, status: 0, body: null },
+    { path: `${address}test/big`, timeout: 4, status: 0, body: null },
+  ];
+  for (const wanted of cases) {
+    const reply = await request(wanted.path, wanted.timeout);
+    expect(reply.status === wanted.status && reply.body === wanted.body,
+      `${wanted.path || '(empty)'} answered ${JSON.stringify(reply)}`);
+  }
+});
+
+await check('a hidden page stops the game and a shown one goes on', async () => {
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await page.evaluate(() => window.kestrova.frames());
+  await pause(500);
+  const stillAt = await page.evaluate(() => window.kestrova.frames());
+  await setHidden(false);
+  await pause(500);
+  const shownAt = await page.evaluate(() => window.kestrova.frames());
+  expect(stillAt === hiddenAt, `${stillAt - hiddenAt} frames ran while hidden`);
+  expect(shownAt > stillAt, 'no frame ran once shown again');
+});
+
+await check('the page is an installable web app that plays offline after the first visit', async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const { installabilityErrors } = await touchSession.send('Page.getInstallabilityErrors');
+  expect(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
+  await context.setOffline(true);
+  try {
+    await game.load();
+    await game.waitForScene('Splash');
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+// While a second finger is down the first one's machine goes on. (That it also goes on once the
+// second finger lifts is the gym's own mend, not the page's: a lift ends every exercise today.)
+await check('in the Gym a machine held by one finger goes on while a second finger is down', async () => {
+  await page.goto(`${address}?start=GamePlaySceneGym`);
+  await game.waitForScene('GamePlaySceneGym');
+  await gameSeconds(3);
+  const timerHeight = async () => (await game.node('timer')).world[3];
+  const holding = finger(0, await game.centre('btn0'));
+  const visiting = finger(1, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
+  await touch('touchStart', [holding]);
+  await gameSeconds(1);
+  await touch('touchStart', [holding, visiting]);
+  const whenVisitorCame = await timerHeight();
+  await gameSeconds(1);
+  const aSecondLater = await timerHeight();
+  await touch('touchEnd', [holding]);
+  await touch('touchEnd', []);
+  expect(whenVisitorCame > 0, 'holding the machine did not fill its bar');
+  expect(aSecondLater > whenVisitorCame, `the bar stopped at ${whenVisitorCame} when the other finger came`);
+});
+
+/// A second page of the same browser whose scripts see a browser without `missing`.
+async function pageWithout(missing) {
+  const other = await context.newPage();
+  watchConsole(other);
+  await other.addInitScript(missing);
+  await other.goto(address);
+  return other;
+}
+
+await check('a browser without WebAssembly gets a clear message', async () => {
+  const other = await pageWithout(() => { delete window.WebAssembly; });
+  await other.waitForSelector('#problem:not([hidden])', { timeout: sceneTimeout });
+  const text = await other.textContent('#problem');
+  await other.close();
+  expect(/needs a browser with WebAssembly/.test(text), `the message is "${text}"`);
+});
+
+await check('a browser without WebGL plays, drawn without it, and says so', async () => {
+  const other = await pageWithout(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function withoutWebGl(kind, ...rest) {
+      return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await other.waitForFunction(() => window.kestrova.started() && window.kestrova.scene() === 'Splash', null,
+    { timeout: sceneTimeout });
+  const notice = await other.textContent('#notice');
+  await other.waitForTimeout(1000);
+  const drawn = await other.locator('#canvas').screenshot({ path: join(work, 'without-webgl.png') });
+  await other.close();
+  expect(/WebGL is missing/.test(notice), `the notice is "${notice}"`);
+  expect(drawn.length > 10_000, 'the canvas shows nothing');
+});
+
+await check('no error in the page\'s console', async () => {
+  for (const error of consoleErrors) console.log(`# console error: ${error}`);
+  expect(consoleErrors.length === 0, `${consoleErrors.length} errors`);
+});
+
+for (const response of heldResponses) response.destroy();
+await context.close();
+server.close();
+rmSync(profile, { recursive: true, force: true });
+const passed = results.filter((result) => result.ok).length;
+console.log(`web: ${passed} passed, ${results.length - passed} failed`);
+process.exit(passed === results.length ? 0 : 1);

@@ -1,0 +1,193 @@
+// kestrova-web: the game on a page. The page (web/page) mounts the writable folder from the
+// browser's storage before this runs, shows the host, and calls the entries below.
+#include <SDL.h>
+#include <emscripten.h>
+#include <jansson.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/GameScreens.h"
+#include "engine/base/Log.h"
+#include "engine/network/WebClient.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/SettingsAccess.h"
+#include "screens/ScreenDirectory.h"
+#include "web/WebGame.h"
+
+namespace {
+
+// Where the page puts the data pack and mounts the browser's storage.
+constexpr const char* assetsFolder = "/assets/";
+constexpr const char* writableFolder = "/kestrova-data/";
+
+std::unique_ptr<web::WebGame> game;
+
+EM_JS(int, pageWidth, (), { return Module.kestrovaPage.width(); });
+EM_JS(int, pageHeight, (), { return Module.kestrovaPage.height(); });
+EM_JS(void, reportStarted, (), { Module.kestrovaPage.started(); });
+EM_JS(void, reportFailure, (const char* text), { Module.kestrovaPage.failed(UTF8ToString(text)); });
+EM_JS(void, answerRequest, (int id, int status, const char* body), {
+    Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
+});
+
+void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
+
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // Without WebGL the game is still drawn, by SDL's software renderer onto the canvas.
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+/// A JSON text the page parses; returned from a static buffer that the next call replaces.
+const char* keptText(json_t* value) {
+    static std::string text;
+    char* dumped = value ? json_dumps(value, JSON_ENCODE_ANY | JSON_COMPACT) : nullptr;
+    text = dumped ? dumped : "null";
+    std::free(dumped);
+    json_decref(value);
+    return text.c_str();
+}
+
+/// The node at `path` in the newest scene: names searched depth first, "a/b" narrowing step by
+/// step, as the simulator's scripts name nodes.
+engine::Node* findNode(std::string_view path) {
+    engine::Node* node = engine::Director::instance().targetScene();
+    while (node) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        if (name.empty()) return nullptr;
+        node = node->findDescendant(name);
+        if (slash == std::string_view::npos) return node;
+        path.remove_prefix(slash + 1);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+/// A text from the page's host to the game's native entry.
+EMSCRIPTEN_KEEPALIVE void kestrova_deliver(const char* text) {
+    if (game && text) game->deliverHostText(text);
+}
+
+/// The host writes a bool straight into the settings store ("isUnityPlaying" after a video).
+EMSCRIPTEN_KEEPALIVE void kestrova_store_bool(const char* key, int value) {
+    if (key) engine::settingsStore().setBool(key, value != 0);
+}
+
+/// The stored value at `key` as JSON (null when never written), for the page and its tests.
+EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
+    if (!key) return keptText(nullptr);
+    std::optional<engine::StoredValue> value = engine::settingsStore().value(key);
+    if (!value) return keptText(nullptr);
+    if (const bool* flag = std::get_if<bool>(&*value)) return keptText(json_boolean(*flag));
+    if (const int* number = std::get_if<int>(&*value)) return keptText(json_integer(*number));
+    return keptText(json_string(std::get<std::string>(*value).c_str()));
+}
+
+/// The world box [x, y, width, height] (design points), visibility and opacity of the node at
+/// `name` ("a/b" for b below a) in the newest scene, as JSON; null when there is none. For the
+/// page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
+    engine::Node* node = name ? findNode(name) : nullptr;
+    if (!node) return keptText(nullptr);
+    engine::Size size = node->contentSize();
+    engine::Rect box = node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
+    return keptText(json_pack("{s:[f,f,f,f],s:b,s:i}", "world", double(box.origin.x), double(box.origin.y),
+                              double(box.size.width), double(box.size.height), "visible", node->isVisible(),
+                              "opacity", int(node->opacity())));
+}
+
+/// The screen class of the newest scene ("" before the first), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kestrova_scene() {
+    static std::string name;
+    engine::Scene* scene = engine::Director::instance().targetScene();
+    name.clear();
+    if (scene) name = scene->children().empty() ? scene->className() : scene->children().front()->className();
+    return name.c_str();
+}
+
+/// Game frames run since launch, for the page's figures.
+EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
+    return static_cast<double>(engine::Director::instance().frameCount());
+}
+
+/// Makes the screen class `className` the running scene, as the simulator's --start does (the
+/// page's ?start=CLASS); false for a class the game does not know.
+EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
+    engine::Scene* scene = className && screenDirectory().hasScreen(className) ? screenDirectory().makeScreen(className)
+                                                                                : nullptr;
+    if (!scene) return 0;
+    engine::Director::instance().replaceScene(scene, 0);
+    return 1;
+}
+
+/// The browser's back gesture.
+EMSCRIPTEN_KEEPALIVE void kestrova_back() {
+    if (game) game->pressBack();
+}
+
+/// The page was hidden (1) or shown (0).
+EMSCRIPTEN_KEEPALIVE void kestrova_set_hidden(int hidden) {
+    if (game) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+/// A card of the host opened over the game: the touches held end.
+EMSCRIPTEN_KEEPALIVE void kestrova_cancel_touches() {
+    if (game) game->cancelTouches();
+}
+
+/// Sends a request through the game's web client; the page is answered with `id`, the status and
+/// the body, or status 0 and no body when no reply came.
+EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connectTimeoutSeconds) {
+    engine::webClient().send({url ? url : "", "page", connectTimeoutSeconds},
+                             [id](const engine::WebRequest&, const engine::WebReply* reply) {
+                                 if (!reply) {
+                                     answerRequest(id, 0, nullptr);
+                                     return;
+                                 }
+                                 answerRequest(id, static_cast<int>(reply->status), reply->body.c_str());
+                             });
+}
+
+}  // extern "C"
+
+int main() {
+    // The game's lines go to the console's log level; errors are the browser's own.
+    engine::setLogSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    // A finger is a touch, not also a mouse; the mouse is one touch of its own.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        reportFailure(SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pageWidth(),
+                                          pageHeight(), SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window ? makeRenderer(window) : nullptr;
+    if (!renderer) {
+        reportFailure(SDL_GetError());
+        return 1;
+    }
+    registerGameScreens(screenDirectory());
+    game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder);
+    if (!game->launch()) {
+        reportFailure("the game's launch failed");
+        return 1;
+    }
+    reportStarted();
+    // The browser's animation frames; the game's clock decides how many game frames each one runs.
+    emscripten_set_main_loop(turn, 0, false);
+    return 0;
+}

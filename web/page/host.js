@@ -1,0 +1,183 @@
+// The page's host: plays the phone's host application for the game, as the desktop's host
+// simulator does, through the same JSON messages. It shows the banner strip, an interstitial card
+// for each interstitial request, the rewarded video with its count-down, and keeps saved photos
+// both as a download and in the gallery strip.
+//
+// A real host replaces it by defining window.KestrovaHost before page.js runs: an object with
+//   attach(game)   called once the game runs; `game` has deliver(text) (a message to the game),
+//                  storeBool(key, value) (a direct write into the settings store),
+//                  cancelTouches() (a card opened over the game) and readFile(path) (bytes
+//                  of a file of the game's writable folder, or null);
+//   receive(text)  each message of the game, one JSON text ("RecieveCppMessage").
+'use strict';
+
+class PageHost {
+  constructor(settings = {}) {
+    this.settings = Object.assign({
+      bannerHeight: 100,          // device pixels
+      bannerDelaySeconds: 0.5,
+      videoSeconds: 3,
+      videoReloadSeconds: 1,
+      noticeSeconds: 3,
+    }, settings);
+    this.game = null;
+    this.bannerRequested = false;
+    this.bannerLoaded = false;
+    this.bannerVisible = true;
+    this.videoLoaded = false;
+    this.videoPlaying = false;
+    this.interstitialRequests = [];
+    this.photos = [];
+  }
+
+  attach(game) {
+    this.game = game;
+    document.getElementById('interstitial-close').addEventListener('click', () => this.closeInterstitial());
+    window.addEventListener('resize', () => this.placeBanner());
+    this.videoLoaded = true;
+    this.deliver('returnFromUnity', '0');
+  }
+
+  /// Whether a card covers the game, so that the back key closes it instead.
+  cardOpen() {
+    return !document.getElementById('interstitial').hidden || !document.getElementById('video').hidden;
+  }
+
+  /// The back key while a card is up closes the interstitial, unless a video plays.
+  back() {
+    if (!document.getElementById('video').hidden) return true;
+    if (!document.getElementById('interstitial').hidden) {
+      this.closeInterstitial();
+      return true;
+    }
+    return false;
+  }
+
+  receive(text) {
+    let name = '';
+    try {
+      const message = JSON.parse(text);
+      if (typeof message.calling_method_name === 'string') name = message.calling_method_name;
+    } catch (problem) {
+      console.log(`host: a message that is not JSON: ${text}`);
+      return;
+    }
+    switch (name) {
+      case 'loadAdMobBanner': this.requestBanner(); break;
+      case 'showAd': this.bannerVisible = true; this.placeBanner(); break;
+      case 'hideAd': this.bannerVisible = false; this.placeBanner(); break;
+      case 'callUnityAd10': this.playVideo(); break;
+      case 'loadAdMobInterstitial':
+      case 'requestAdMobInterstitial':
+      case 'loadAdMobInterstitialPro': this.openInterstitial(name); break;
+      case 'savePhoto': this.savePhoto(); break;
+      default: console.log(`host: message not understood: ${text}`);
+    }
+  }
+
+  deliver(name, bundleId) {
+    this.game.deliver(JSON.stringify({ calling_method_name: name, calling_method_params: { bundleid: bundleId } }));
+  }
+
+  later(seconds, answer) {
+    setTimeout(answer, seconds * 1000);
+  }
+
+  requestBanner() {
+    if (this.bannerRequested) return;
+    this.bannerRequested = true;
+    this.later(this.settings.bannerDelaySeconds, () => {
+      this.bannerRequested = false;
+      this.bannerLoaded = true;
+      this.placeBanner();
+      this.deliver('returnFromBanner', String(this.settings.bannerHeight));
+    });
+  }
+
+  /// The strip covers the banner's device pixels at the top of the canvas.
+  placeBanner() {
+    const banner = document.getElementById('banner');
+    banner.hidden = !(this.bannerLoaded && this.bannerVisible);
+    const canvas = document.getElementById('canvas');
+    const cssPerPixel = canvas.height > 0 ? canvas.clientHeight / canvas.height : 1;
+    banner.style.height = `${this.settings.bannerHeight * cssPerPixel}px`;
+  }
+
+  openInterstitial(name) {
+    this.interstitialRequests.push(name);
+    this.game.cancelTouches();
+    document.getElementById('interstitial').hidden = false;
+  }
+
+  closeInterstitial() {
+    document.getElementById('interstitial').hidden = true;
+  }
+
+  playVideo() {
+    if (this.videoPlaying) return;
+    if (!this.videoLoaded) {
+      // The show fails; the game waits for this flag to resume.
+      console.log('host: no rewarded video ready');
+      this.later(0, () => this.game.storeBool('isUnityPlaying', false));
+      return;
+    }
+    this.videoLoaded = false;
+    this.videoPlaying = true;
+    this.game.cancelTouches();
+    const card = document.getElementById('video');
+    const seconds = document.getElementById('video-seconds');
+    card.hidden = false;
+    let left = this.settings.videoSeconds;
+    seconds.textContent = `${left}`;
+    // The ready video is used up until the next one has loaded.
+    this.later(0, () => this.deliver('returnFromUnity', '5'));
+    const tick = setInterval(() => {
+      left -= 1;
+      seconds.textContent = `${Math.max(left, 1)}`;
+    }, 1000);
+    this.later(this.settings.videoSeconds, () => {
+      clearInterval(tick);
+      card.hidden = true;
+      this.videoPlaying = false;
+      this.deliver('returnFromUnity', '10');
+      this.game.storeBool('isUnityPlaying', false);
+      this.later(this.settings.videoReloadSeconds, () => {
+        this.videoLoaded = true;
+        this.deliver('returnFromUnity', '0');
+      });
+    });
+  }
+
+  /// Copies the game's capture file into the gallery strip and offers it as a download.
+  savePhoto() {
+    const bytes = this.game.readFile('GalleryImageName.png');
+    if (!bytes) {
+      console.log('host: savePhoto: no capture file GalleryImageName.png');
+      return;
+    }
+    const name = `kestrova-photo-${String(this.photos.length + 1).padStart(4, '0')}.png`;
+    const address = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    this.photos.push(name);
+    const picture = document.createElement('img');
+    picture.src = address;
+    picture.alt = name;
+    picture.title = name;
+    document.getElementById('gallery').appendChild(picture);
+    const download = document.createElement('a');
+    download.href = address;
+    download.download = name;
+    download.click();
+    this.showNotice(`Photo saved: ${name}`);
+    console.log(`host: savePhoto: saved ${name}`);
+  }
+
+  showNotice(text) {
+    const notice = document.getElementById('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    clearTimeout(this.noticeTimer);
+    this.noticeTimer = setTimeout(() => { notice.hidden = true; }, this.settings.noticeSeconds * 1000);
+  }
+}
+
+window.KestrovaHost = window.KestrovaHost || new PageHost();

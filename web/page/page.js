@@ -1,0 +1,134 @@
+// The page around the game: checks what the browser can do, shows the loading bar, starts the
+// game's script, and connects the game with the host (window.KestrovaHost, host.js), the
+// browser's back gesture, the page's visibility and the service worker. window.kestrova is the
+// game's side for the host and for tests.
+'use strict';
+
+(() => {
+  const loading = document.getElementById('loading');
+  const loadingText = document.getElementById('loading-text');
+  const loadingFill = document.getElementById('loading-fill');
+  const canvas = document.getElementById('canvas');
+
+  function showProblem(text) {
+    loading.hidden = true;
+    const problem = document.getElementById('problem');
+    problem.textContent = text;
+    problem.hidden = false;
+  }
+
+  function showNotice(text) {
+    const notice = document.getElementById('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(() => { notice.hidden = true; }, 6000);
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    showProblem('Kestrova needs a browser with WebAssembly. Please open this page in a current ' +
+      'Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+  const probe = document.createElement('canvas');
+  const webGl = !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
+
+  const host = window.KestrovaHost;
+  const requests = new Map();
+  let nextRequestId = 1;
+  let started = false;
+
+  // The game's side, for the host and tests.
+  const game = {
+    deliver: (text) => Module.ccall('kestrova_deliver', null, ['string'], [text]),
+    storeBool: (key, value) => Module.ccall('kestrova_store_bool', null, ['string', 'number'], [key, value ? 1 : 0]),
+    storedValue: (key) => JSON.parse(Module.ccall('kestrova_stored_value', 'string', ['string'], [key])),
+    node: (name) => JSON.parse(Module.ccall('kestrova_node', 'string', ['string'], [name])),
+    scene: () => Module.ccall('kestrova_scene', 'string', [], []),
+    frames: () => Module.ccall('kestrova_frames', 'number', [], []),
+    /// Makes a screen class the running scene (the address's ?start=CLASS does it at launch).
+    startScreen: (className) => Module.ccall('kestrova_start_screen', 'number', ['string'], [className]) === 1,
+    back: () => { if (!host.back || !host.back()) Module.ccall('kestrova_back', null, [], []); },
+    cancelTouches: () => Module.ccall('kestrova_cancel_touches', null, [], []),
+    readFile: (name) => {
+      try { return Module.FS.readFile(`/kestrova-data/${name}`); } catch (missing) { return null; }
+    },
+    /// Sends a request through the game's web client: resolves to {status, body}, status 0 for no reply.
+    request: (url, connectTimeoutSeconds = 4) => new Promise((resolve) => {
+      const id = nextRequestId++;
+      requests.set(id, resolve);
+      Module.ccall('kestrova_request', null, ['number', 'string', 'number'], [id, url, connectTimeoutSeconds]);
+    }),
+    /// Design points (origin bottom-left) to page coordinates, as the canvas shows them (exact fit).
+    pagePoint: (x, y) => {
+      const box = canvas.getBoundingClientRect();
+      return { x: box.left + (x / 960) * box.width, y: box.top + (1 - y / 640) * box.height };
+    },
+    started: () => started,
+    webGl,
+  };
+  window.kestrova = game;
+
+  window.Module = {
+    canvas,
+    print: (line) => console.log(line),
+    // The bridge's parse errors start with "error"; SDL's and the runtime's remarks are warnings.
+    printErr: (line) => (/^error/.test(line) ? console.error(line) : console.warn(line)),
+    setStatus: (text) => {
+      const progress = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (progress) loadingFill.style.width = `${(100 * Number(progress[1])) / Number(progress[2])}%`;
+      if (text) loadingText.textContent = /Downloading/.test(text) ? 'Loading Kestrova…' : 'Starting…';
+    },
+    kestrovaPage: {
+      width: () => window.innerWidth,
+      height: () => window.innerHeight,
+      sendToHost: (text) => host.receive(text),
+      started: () => {
+        started = true;
+        loading.hidden = true;
+        canvas.focus();
+        host.attach(game);
+        const start = new URLSearchParams(location.search).get('start');
+        if (start && !game.startScreen(start)) console.warn(`no screen ${start} to start on`);
+        if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
+      },
+      failed: (text) => showProblem(`Kestrova could not start: ${text}`),
+      answerRequest: (id, status, body) => {
+        const resolve = requests.get(id);
+        requests.delete(id);
+        if (resolve) resolve({ status, body });
+      },
+    },
+    onAbort: (reason) => showProblem(`Kestrova stopped: ${reason}`),
+  };
+
+  // The browser's back gesture is the game's back key: one entry of history is kept for it.
+  history.pushState({ kestrova: true }, '');
+  window.addEventListener('popstate', () => {
+    history.pushState({ kestrova: true }, '');
+    if (started) game.back();
+  });
+  // Escape while a card is up closes the card; the game does not see it.
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && host.cardOpen && host.cardOpen()) {
+      host.back();
+      event.stopImmediatePropagation();
+      event.preventDefault();
+    }
+  }, true);
+  window.addEventListener('keyup', (event) => {
+    if (event.key === 'Escape' && host.cardOpen && host.cardOpen()) event.stopImmediatePropagation();
+  }, true);
+  document.addEventListener('visibilitychange', () => {
+    if (started) Module.ccall('kestrova_set_hidden', null, ['number'], [document.hidden ? 1 : 0]);
+  });
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch((problem) =>
+      console.warn(`the game is not kept for offline play: ${problem}`));
+  }
+
+  const script = document.createElement('script');
+  script.src = 'kestrova.js';
+  script.onerror = () => showProblem('Kestrova could not be loaded. Check the connection and reload the page.');
+  document.body.appendChild(script);
+})();

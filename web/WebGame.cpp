@@ -128,7 +128,7 @@ void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
 
 void WebGame::cancelTouches() {
     if (std::optional<desktop::GameInput> cancel = mouse_.cancelHeldTouch()) {
-        director().handleTouch(cancel->phase, desktop::InputTranslator::mouseTouchId, cancel->location);
+        director().handleTouch(cancel->phase, mouseTouchId, cancel->location);
     }
     for (auto& [finger, held] : fingers_) {
         director().handleTouch(engine::TouchPhase::cancelled, held.touchId, held.location);
@@ -159,7 +159,7 @@ void WebGame::handleEvent(const SDL_Event& event) {
         director().handleKey(input->key, input->pressed);
         return;
     }
-    director().handleTouch(input->phase, desktop::InputTranslator::mouseTouchId, input->location);
+    director().handleTouch(input->phase, mouseTouchId, input->location);
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
@@ -176,7 +176,7 @@ void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhas
     held->second.location = location;
     if (phase == engine::TouchPhase::ended) fingers_.erase(held);
     // Ids start again once every finger is up, so that they stay small.
-    if (fingers_.empty()) nextFingerTouchId_ = desktop::InputTranslator::mouseTouchId + 1;
+    if (fingers_.empty()) nextFingerTouchId_ = mouseTouchId + 1;
     director().handleTouch(phase, touchId, location);
 }
 

@@ -70,7 +70,9 @@ private:
     };
     /// The fingers on the screen, by the browser's finger id.
     std::map<SDL_FingerID, HeldFinger> fingers_;
-    int nextFingerTouchId_ = desktop::InputTranslator::mouseTouchId + 1;
+    /// The mouse's touch id: finger N is touch N - 1, as the desktop and the scripts number them.
+    static constexpr int mouseTouchId = desktop::InputTranslator::mouseFinger - 1;
+    int nextFingerTouchId_ = mouseTouchId + 1;
     bool hidden_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/scene/DrawnState.h"
 
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/files/TextureCache.h"
@@ -21,7 +21,12 @@ public:
         words_.push_back(value);
         return *this;
     }
-    Record& operator<<(float value) { return *this << std::uint64_t{std::bit_cast<std::uint32_t>(value)}; }
+    // The bits of the float, copied rather than bit_cast: the browser build's library lacks it.
+    Record& operator<<(float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return *this << std::uint64_t{bits};
+    }
     Record& operator<<(Size size) { return *this << size.width << size.height; }
     Record& operator<<(Vec2 point) { return *this << point.x << point.y; }
     Record& operator<<(const AffineTransform& transform) {

@@ -375,9 +375,9 @@ await check('the page is an installable web app that plays offline after the fir
   }
 });
 
-// While a second finger is down the first one's machine goes on. (That it also goes on once the
-// second finger lifts is the gym's own mend, not the page's: a lift ends every exercise today.)
-await check('in the Gym a machine held by one finger goes on while a second finger is down', async () => {
+// The first finger's machine goes on while a second finger is down, and after it lifts: a lift
+// ends only the exercise its own finger started.
+await check('in the Gym a machine held by one finger goes on while a second finger comes and lifts', async () => {
   await page.goto(`${address}?start=GamePlaySceneGym`);
   await game.waitForScene('GamePlaySceneGym');
   await gameSeconds(3);
@@ -390,10 +390,14 @@ await check('in the Gym a machine held by one finger goes on while a second fing
   const whenVisitorCame = await timerHeight();
   await gameSeconds(1);
   const aSecondLater = await timerHeight();
-  await touch('touchEnd', [holding]);
+  // A touchEnd would end every finger: an event naming only the finger that stays lifts the other.
+  await touch('touchMove', [holding]);
+  await gameSeconds(1);
+  const afterTheVisitorLifted = await timerHeight();
   await touch('touchEnd', []);
   expect(whenVisitorCame > 0, 'holding the machine did not fill its bar');
   expect(aSecondLater > whenVisitorCame, `the bar stopped at ${whenVisitorCame} when the other finger came`);
+  expect(afterTheVisitorLifted > aSecondLater, `the bar stopped at ${aSecondLater} when the other finger lifted`);
 });
 
 /// A second page of the same browser whose scripts see a browser without `missing`.

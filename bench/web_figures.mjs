@@ -54,6 +54,10 @@ console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the naviga
 // The Stage's show: dressed, three moves, started; game frames and drawn frames per second.
 await page.goto(`${address}?start=GamePlaySceneStage`);
 await page.waitForFunction(() => window.kestrova && window.kestrova.started && window.kestrova.scene() === 'GamePlaySceneStage');
+// The banner's height comes a moment after the start; a Stage made again once it is known is
+// squeezed below the strip, as every scene after the launch is.
+await page.waitForFunction(() => window.KestrovaHost.bannerLoaded);
+await page.evaluate(() => window.kestrova.startScreen('GamePlaySceneStage'));
 const tapNode = async (name) => {
   const node = await page.evaluate((nodeName) => window.kestrova.node(nodeName), name);
   const [x, y, width, height] = node.world;

@@ -188,6 +188,7 @@ all() {
          END { growth = 100 * (peak[100] - peak[10]) / peak[10]
                printf "| peak resident memory after 10 and 100 round trips | %s kB, %s kB (%+.1f %%) | within 5 %%: %s |\n", peak[10], peak[100], growth, (growth < 5 && growth > -5) ? "met" : "not met" }' "$work/trips"
     awk '/first presented frame/ { printf "| desktop start to the first presented frame | %s ms | < 150 ms: %s |\n", $NF == "ms" ? $(NF - 1) : $NF, ($(NF - 1) < 150) ? "met" : "not met" }' "$work/launch"
+    awk '/platform.s start|game.s own start|first present itself/ { what = $0; sub(/: median.*/, "", what); printf "| of which %s | %s ms | |\n", what, $(NF - 1) }' "$work/launch"
     awk '/idle hub/ { printf "| desktop idling on the hub, CPU over 30 s | %s %% of a core | < 5 %%: %s |\n", $6, ($6 < 5) ? "met" : "not met" }' "$work/idle"
     awk '/longest turn, median/ { printf "| desktop loop'"'"'s longest turn over 15 scene changes | %s ms | no frame over 33 ms: %s |\n", $(NF - 1), ($(NF - 1) <= 33.3) ? "met" : "not met" }' "$work/changes"
 }
@@ -198,18 +199,29 @@ desktop_launch() {
     : >"$work/empty.script"
     : >"$work/first"
     : >"$work/walls"
+    : >"$work/platform"
+    : >"$work/own"
+    : >"$work/presenting"
     for _ in $(seq "$runs"); do
-        rm -f "$work/present"
+        rm -f "$work/present" "$work/steps"
         start=$(now)
         # An empty script: the game launches, draws and presents its first frame, and ends.
         DISPLAY="$display" LD_PRELOAD="$probe" KESTROVA_LAUNCH_NANOSECONDS="$start" \
-            KESTROVA_FIRST_PRESENT_FILE="$work/present" \
+            KESTROVA_FIRST_PRESENT_FILE="$work/present" KESTROVA_LAUNCH_STEPS_FILE="$work/steps" \
             "$desktop" --script "$work/empty.script" --trace /dev/null --writable "$work/writable" >/dev/null 2>&1
         echo $(( $(now) - start )) >>"$work/walls"
         cat "$work/present" >>"$work/first"
+        # The platform's start ends when the renderer is made; the game's own runs from there to the
+        # first present (audio device, settings, the start scene built, stepped and drawn).
+        awk '{ at[$1] = $2 } END { print at["renderer"] }' "$work/steps" >>"$work/platform"
+        awk '{ at[$1] = $2 } END { print at["present-called"] - at["renderer"] }' "$work/steps" >>"$work/own"
+        awk '{ at[$1] = $2 } END { print at["present-returned"] - at["present-called"] }' "$work/steps" >>"$work/presenting"
     done
     kill "$server"
     echo "desktop start to the first presented frame: median $(median <"$work/first") ms"
+    echo "the platform's start (libraries, SDL video, window, OpenGL renderer): median $(median <"$work/platform") ms"
+    echo "the game's own start (audio, the start scene built, stepped and drawn): median $(median <"$work/own") ms"
+    echo "the first present itself: median $(median <"$work/presenting") ms"
     awk -v wall="$(median <"$work/walls")" 'BEGIN { printf "whole run to the exit: median %.1f ms\n", wall / 1e6 }'
 }
 

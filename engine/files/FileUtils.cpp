@@ -1,10 +1,11 @@
 #include "engine/files/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -15,6 +16,44 @@ namespace {
 bool isRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
+}
+
+FileVersion versionFrom(const struct stat& status) {
+    auto nanoseconds = [](const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; };
+    return FileVersion{static_cast<std::uint64_t>(status.st_ino), static_cast<std::int64_t>(status.st_size),
+                       nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+/// Closes a file descriptor when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+/// Reads to the end, whatever the length said: the file may have grown since.
+bool readToEnd(int descriptor, std::string& content) {
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) content.resize(content.size() + 64 * 1024);
+        ssize_t count = ::read(descriptor, content.data() + filled, content.size() - filled);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    content.resize(filled);
+    return true;
 }
 
 }  // namespace
@@ -47,18 +86,25 @@ void FileUtils::setWritablePath(std::string folder) {
 
 // Read in one go into a string of the file's length: a scene change reads every picture of the
 // scene, and a stream copy into a string stream costs more than the reading.
-std::optional<std::string> FileUtils::readFile(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return std::nullopt;
+std::optional<std::string> FileUtils::readFile(const std::string& path, FileVersion* versionAfterReading) {
+    OpenFile file(path);
+    if (file.descriptor() < 0) return std::nullopt;
     struct stat status {};
-    if (::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    std::string content;
-    content.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[64 * 1024];
-    // Read to the end whatever the length said: the file may have grown since.
-    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) content.append(buffer, count);
-    if (std::ferror(file.get())) return std::nullopt;
+    if (::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    // Room for a byte more than the length: the read that finds the end needs no more room.
+    std::string content(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    if (!readToEnd(file.descriptor(), content)) return std::nullopt;
+    if (versionAfterReading) {
+        if (::fstat(file.descriptor(), &status) != 0) return std::nullopt;
+        *versionAfterReading = versionFrom(status);
+    }
     return content;
+}
+
+std::optional<FileVersion> FileUtils::versionOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return versionFrom(status);
 }
 
 bool FileUtils::fileExists(const std::string& path) { return isRegularFile(path); }

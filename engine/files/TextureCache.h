@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct PackPicture;
+
 /// A picture file known to the engine. Pixels are the drawing backend's business: it keeps what
 /// it decoded in `backendData`.
 struct Texture {
@@ -66,6 +68,9 @@ public:
     static std::uint64_t wholeChecksMade();
 
 private:
+    /// `addImage` for a name the build's record found (`recorded`), or that is looked for through the folders (null).
+    std::shared_ptr<Texture> addFoundImage(const std::string& name, const PackPicture* recorded);
+
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     Loader loader_;
     std::function<void(const std::shared_ptr<Texture>&)> preparer_;

@@ -170,6 +170,66 @@ TEST_F(FilesTest, PackPicturesRecordedByTheBuildAreTrustedWhileTheirBytesAreTheR
     TextureCache::forgetCheckedFiles();
 }
 
+TEST_F(FilesTest, RecordedPicturesAreFoundThroughTheRecordInTheFoldersOrder) {
+    fileUtils().setRoot(root.string());
+    fileUtils().setWritablePath((root / "writable").string());
+    for (const char* folder : {"misc", "scenes"}) fileUtils().addSearchPath(folder);
+    TextureCache::forgetCheckedFiles();
+    write("misc/lock.png", test::PngBytes::picture(40, 50));
+    write("scenes/lock.png", test::PngBytes::picture(30, 30));
+    write("scenes/home.png", test::PngBytes::picture(120, 80));
+    write("writable/photo.png", test::PngBytes::picture(60, 40));
+    write(pictureChecksFile, recordPictureChecks(root));
+    // Written after the record: the record's picture further down the order is the one found.
+    write("home.png", test::PngBytes::picture(10, 10));
+    TextureCache& cache = textureCache();
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::pair<Size, std::uint64_t> checks;
+    };
+    const Case cases[] = {
+        {"lock.png", (root / "misc/lock.png").string(), {Size(40, 50), 0}},
+        {"scenes/lock.png", (root / "scenes/lock.png").string(), {Size(30, 30), 0}},
+        {"home.png", (root / "scenes/home.png").string(), {Size(120, 80), 0}},
+        // The writable folder and names that are not plain are looked up and checked as always.
+        {"writable/photo.png", (root / "writable/photo.png").string(), {Size(60, 40), 1}},
+        {"scenes/../misc/lock.png", (root / "scenes/../misc/lock.png").string(), {Size(40, 50), 0}},
+    };
+    for (const Case& picture : cases) {
+        SCOPED_TRACE(picture.name);
+        EXPECT_EQ(checksFor(picture.name), picture.checks);
+        std::shared_ptr<Texture> texture = cache.addImage(picture.name);
+        EXPECT_EQ(texture ? texture->path : "", picture.path);
+    }
+    // A recorded picture removed since is looked for as any other name.
+    fs::remove(root / "scenes/home.png");
+    cache.removeAllTextures();
+    std::shared_ptr<Texture> unrecorded = cache.addImage("home.png");
+    ASSERT_NE(unrecorded, nullptr);
+    EXPECT_EQ(unrecorded->path, (root / "home.png").string());
+    EXPECT_EQ(unrecorded->size, Size(10, 10));
+    cache.removeAllTextures();
+    TextureCache::forgetCheckedFiles();
+}
+
+TEST_F(FilesTest, WholeFilesAreReadWithTheVersionRead) {
+    for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{64 * 1024}, std::size_t{200 * 1000}}) {
+        SCOPED_TRACE(length);
+        std::string content(length, 'k');
+        for (std::size_t at = 0; at < length; at += 997) content[at] = static_cast<char>(at % 251);
+        write("file.bin", content);
+        FileVersion read;
+        EXPECT_EQ(FileUtils::readFile((root / "file.bin").string(), &read), content);
+        EXPECT_EQ(FileUtils::versionOf((root / "file.bin").string()), read);
+        EXPECT_EQ(read.bytes, static_cast<std::int64_t>(length));
+    }
+    EXPECT_EQ(FileUtils::readFile(root.string()), std::nullopt);
+    EXPECT_EQ(FileUtils::versionOf(root.string()), std::nullopt);
+    EXPECT_EQ(FileUtils::versionOf((root / "absent").string()), std::nullopt);
+}
+
 TEST(PictureChecksTest, RecordLinesThatAreNotWholeRecordsAreSkipped) {
     const std::string text =
         "0000abcd 120 12 8 scenes/home.png\n"

@@ -273,9 +273,13 @@ Look outfit(int n) {
     return look;
 }
 
+/// The file name of an item's picture n within its folder, "/n.png". Appended rather than added: g++ 12
+/// wrongly warns of an overlapping copy on a literal plus a temporary string in Release builds.
+std::string itemPicture(int n) { return std::string("/").append(std::to_string(n)).append(".png"); }
+
 /// Skirt, shoes, necklace and bracelet n of the single items on her.
 Look singleItems(int n) {
-    const std::string item = "/" + std::to_string(n) + ".png";
+    const std::string item = itemPicture(n);
     return {{"mainBone/centerBone/lowerDress", "dressUp/item_1" + item},
             {"mainBone/centerBone/leftLegBone0/leftLegBone1/leftLegBone2/shoe", "dressUp/item_2" + item},
             {"mainBone/centerBone/rightLegBone0/rightLegBone1/rightLegBone2/shoe", "dressUp/item_2" + item},
@@ -285,7 +289,7 @@ Look singleItems(int n) {
 
 /// Make-up n on her: lips, blush, eye shade and lenses at full colour, earrings in both ears.
 Look makeUp(int n) {
-    const std::string item = "/" + std::to_string(n) + ".png";
+    const std::string item = itemPicture(n);
     const std::string face = "mainBone/bodyBone/faceB/";
     return {{face + "lipsB/lip_0", "makeUp/item_0" + item}, {face + "blush", "makeUp/item_1" + item},
             {face + "lense/cover", "makeUp/item_2" + item}, {face + "lense/lens", "makeUp/item_3" + item},

@@ -34,9 +34,9 @@ std::string coordinate(float value) {
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : "0";
 #else
-    // Emscripten's C++ library has no floating-point to_chars: the fewest digits that read back.
-    for (int digits = 1; digits < std::numeric_limits<float>::max_digits10; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+    // Emscripten's C++ library has no floating-point to_chars: the fewest decimals that read back.
+    for (int decimals = 0; decimals <= std::numeric_limits<float>::max_digits10; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, double(value));
         if (std::strtof(text, nullptr) == value) return text;
     }
     std::snprintf(text, sizeof text, "%.*g", std::numeric_limits<float>::max_digits10, double(value));

@@ -2,8 +2,9 @@
 // plays the built page (build/web) served from 127.0.0.1: launch, menu, hub, the Treatment's
 // tissue dragged with the mouse and with a finger, an interstitial card closed, the Stage
 // unlocked with the page's rewarded video and still unlocked after a reload, a photo in the
-// gallery strip, the hub compared with the simulator's screenshot of the same moment, and the
-// game's web client against this server. Any error in the page's console fails the run.
+// gallery strip, the hub compared with the simulator's screenshot of the same moment, a session
+// recorded in the page with two fingers replayed by the simulator, and the game's web client
+// against this server. Any error in the page's console fails the run.
 //   node browser-test.mjs --root build/web --chromium /usr/bin/chromium --sim KESTROVA_SIM
 //        --difference SCREENSHOT_DIFFERENCE --work DIR
 import { chromium } from 'playwright-core';

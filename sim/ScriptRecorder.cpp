@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "sim/ScriptLine.h"
@@ -27,8 +30,18 @@ const char* touchCommand(engine::TouchPhase phase) {
 // The shortest text that reads back as the same float: a replay touches the very same point.
 std::string coordinate(float value) {
     char text[32];
+#if defined(__cpp_lib_to_chars)
     auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : "0";
+#else
+    // Emscripten's C++ library has no floating-point to_chars: the fewest decimals that read back.
+    for (int decimals = 0; decimals <= std::numeric_limits<float>::max_digits10; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, double(value));
+        if (std::strtof(text, nullptr) == value) return text;
+    }
+    std::snprintf(text, sizeof text, "%.*g", std::numeric_limits<float>::max_digits10, double(value));
+    return text;
+#endif
 }
 
 const char* hostModeName(HostMode mode) { return mode == HostMode::none ? "none" : "sim"; }
@@ -36,8 +49,10 @@ const char* hostModeName(HostMode mode) { return mode == HostMode::none ? "none"
 }  // namespace
 
 std::string replayArguments(const RecordingSetup& setup) {
-    return "--seed " + std::to_string(setup.seed) + " --screen " + std::to_string(setup.screenWidth) + "x" +
-           std::to_string(setup.screenHeight) + " --host " + hostModeName(setup.host);
+    std::string arguments = "--seed " + std::to_string(setup.seed) + " --screen " + std::to_string(setup.screenWidth) +
+                            "x" + std::to_string(setup.screenHeight) + " --host " + hostModeName(setup.host);
+    if (setup.startScreen) arguments += " --start " + *setup.startScreen;
+    return arguments;
 }
 
 ScriptRecorder::ScriptRecorder(std::ostream& output, const RecordingSetup& setup) : output_(output) {
@@ -45,6 +60,7 @@ ScriptRecorder::ScriptRecorder(std::ostream& output, const RecordingSetup& setup
     writeLine("# seed " + std::to_string(setup.seed));
     writeLine("# screen " + std::to_string(setup.screenWidth) + "x" + std::to_string(setup.screenHeight));
     writeLine(std::string("# host ") + hostModeName(setup.host));
+    if (setup.startScreen) writeLine("# start " + *setup.startScreen);
     if (setup.startedOverSavedSettings) {
         writeLine("# The run started over saved settings; a replay in a new writable folder may differ.");
     }

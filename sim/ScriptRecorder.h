@@ -23,6 +23,9 @@ struct RecordingSetup {
     /// Whether the run started over the saved settings of an earlier one, which a replay in a new
     /// writable folder does not have.
     bool startedOverSavedSettings = false;
+    /// The screen class the run started on after the launch (the simulator's --start); none for
+    /// the launch's own.
+    std::optional<std::string> startScreen = std::nullopt;
 };
 
 /// Writes what a person does to the game as a script that `kestrova-sim` replays: the setup as
@@ -72,7 +75,7 @@ private:
 };
 
 /// The arguments of `kestrova-sim` that replay a run made with `setup`, as "--seed N --screen WxH
-/// --host sim|none".
+/// --host sim|none", with "--start CLASS" after them when the run started on a screen class.
 std::string replayArguments(const RecordingSetup& setup);
 
 }  // namespace sim

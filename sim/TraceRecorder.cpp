@@ -61,22 +61,27 @@ const char* soundEventName(engine::SoundEvent::Kind kind) {
 
 }  // namespace
 
-TraceRecorder::TraceRecorder(TraceWriter& trace) : trace_(trace) {
-    engine::setLogSink([this](const std::string& line) { trace_.write("log", json_pack("{s:o}", "text", TraceWriter::text(line))); });
+TraceRecorder::TraceRecorder(TraceWriter& trace, Scope scope) : trace_(trace), scope_(scope) {
+    bool everything = scope_ == Scope::everything;
+    // The log first: opening the store may log.
+    if (everything) {
+        engine::setLogSink([this](const std::string& line) { trace_.write("log", json_pack("{s:o}", "text", TraceWriter::text(line))); });
+    }
     watchDirector();
-    watchStore();
+    if (everything) watchStore();
     watchSound();
     watchTimelines();
-    watchPlatform();
+    if (everything) watchPlatform();
 }
 
 TraceRecorder::~TraceRecorder() {
     engine::Director& director = engine::Director::instance();
     director.setSceneChangeObserver(nullptr);
     director.setExitObserver(nullptr);
-    engine::settingsStore().setWriteObserver(nullptr);
     engine::soundEngine().setObserver(nullptr);
     engine::Timeline::setObserver(nullptr);
+    if (scope_ != Scope::everything) return;
+    engine::settingsStore().setWriteObserver(nullptr);
     engine::setUrlOpener(nullptr);
     engine::webClient().setObserver(nullptr);
     engine::setCaptureObserver(nullptr);

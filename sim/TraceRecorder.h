@@ -15,9 +15,18 @@ namespace sim {
 /// captures. Make it after the writable folder is set: it opens the settings store to watch it.
 class TraceRecorder {
 public:
-    /// Installs the observers, writing to `trace` (which must outlive this object).
-    explicit TraceRecorder(TraceWriter& trace);
-    /// Removes the observers; the log goes back to standard error.
+    /// What the recorder watches.
+    enum class Scope {
+        /// Every event above, the log included.
+        everything,
+        /// Scene changes, the end of the program, sounds and timelines only: for a front end that
+        /// keeps the log, the store's observer and the platform's seams for itself.
+        scenesSoundsAndTimelines,
+    };
+
+    /// Installs the observers of `scope`, writing to `trace` (which must outlive this object).
+    explicit TraceRecorder(TraceWriter& trace, Scope scope = Scope::everything);
+    /// Removes the observers it installed; the log goes back to standard error.
     ~TraceRecorder();
     /// Not copyable: the observers are bound to this object.
     TraceRecorder(const TraceRecorder&) = delete;
@@ -32,6 +41,7 @@ private:
     void watchPlatform();
 
     TraceWriter& trace_;
+    Scope scope_;
 };
 
 /// The screen class of a scene: the class of its first child in drawing order if it has one, else

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/GameApplication.h"
 #include "bridge/HostMessages.h"
@@ -15,6 +17,8 @@
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
+#include "screens/ScreenDirectory.h"
+#include "sim/ScriptPlayer.h"
 
 namespace web {
 namespace {
@@ -65,15 +69,37 @@ engine::Size outputOf(SDL_Renderer* renderer) {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+// The page's host answers as the simulated host does, so a replay lets the simulator answer.
+std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& options, engine::Size screen) {
+    if (!options.recordingSeed) return nullptr;
+    sim::RecordingSetup setup;
+    setup.seed = *options.recordingSeed;
+    setup.screenWidth = static_cast<int>(screen.width);
+    setup.screenHeight = static_cast<int>(screen.height);
+    setup.host = sim::HostMode::simulated;
+    setup.startedOverSavedSettings = engine::hasSavedSettings();
+    setup.startScreen = options.startScreen;
+    if (setup.startedOverSavedSettings) {
+        std::fprintf(stderr,
+                     "kestrova: recording over the settings this browser has saved; a replay starts without them and "
+                     "may differ (record with ?fresh for an exact replay)\n");
+    }
+    return std::make_unique<PageRecording>(setup);
+}
+
 }  // namespace
 
 WebGame* WebGame::current() { return currentGame; }
 
 WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-                 const std::string& writableFolder)
-    : window_(window), renderer_(renderer) {
+                 const std::string& writableFolder, const LaunchOptions& options)
+    : window_(window), renderer_(renderer), startScreen_(options.startScreen) {
+    if (options.recordingSeed) std::srand(*options.recordingSeed);
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
+    // Before the store is first opened, which makes its file.
+    recordedScreen_ = outputOf(renderer_);
+    recording_ = recordingFor(options, recordedScreen_);
     engine::soundEngine().setBackend(std::make_unique<desktop::MixerSoundBackend>());
     engine::settingsStore().setWriteObserver([](const std::string&, const engine::StoredValue&) { keepWritableFolder(); });
     hostRuntime_.registerMethod(host_messages::hostClassName, host_messages::receiveMethodName,
@@ -88,6 +114,14 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
 
 bool WebGame::launch() {
     if (!application_->applicationDidFinishLaunching()) return false;
+    // As the simulator's --start: after the launch, before the host is attached.
+    if (engine::Scene* scene = startScreen_ ? screenDirectory().makeScreen(*startScreen_) : nullptr) {
+        if (director().runningScene()) {
+            director().replaceScene(scene, 0);
+        } else {
+            director().runWithScene(scene);
+        }
+    }
     clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), framesPerSecond(), maximumFramesPerTurn);
     return true;
 }
@@ -100,6 +134,8 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
     for (int frame = 0; frame < due; ++frame) {
         director().stepFrame();
         sceneRenderer_->completePendingCaptures();
+        // The frames the game ran: a replay runs exactly these.
+        if (recording_) recording_->recorder().frameRan();
     }
     if (due == 0) return;
     sceneRenderer_->draw();
@@ -109,8 +145,8 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
 void WebGame::deliverHostText(const std::string& text) { NDKHelper::receiveHostText(text); }
 
 void WebGame::pressBack() {
-    director().handleKey(engine::KeyCode::back, true);
-    director().handleKey(engine::KeyCode::back, false);
+    handleKey(engine::KeyCode::back, true);
+    handleKey(engine::KeyCode::back, false);
 }
 
 void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
@@ -118,22 +154,24 @@ void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
     hidden_ = hidden;
     if (hidden) {
         cancelTouches();
+        if (recording_) recording_->recorder().background();
         application_->applicationDidEnterBackground();
         return;
     }
+    if (recording_) recording_->recorder().foreground();
     application_->applicationWillEnterForeground();
     // The time away is not owed: the game goes on where it stopped.
     if (clock_) clock_->restart(nowMilliseconds);
 }
 
 void WebGame::cancelTouches() {
-    if (std::optional<desktop::GameInput> cancel = mouse_.cancelHeldTouch()) {
-        director().handleTouch(cancel->phase, mouseTouchId, cancel->location);
+    if (std::optional<desktop::GameInput> cancel = mouse_.cancelHeldTouch()) handleMouse(*cancel);
+    std::map<SDL_FingerID, HeldFinger> held;
+    held.swap(fingers_);
+    for (auto& [id, finger] : held) {
+        fingersHeld_.reset(finger.finger);
+        touchGame(engine::TouchPhase::cancelled, finger.finger, finger.location);
     }
-    for (auto& [finger, held] : fingers_) {
-        director().handleTouch(engine::TouchPhase::cancelled, held.touchId, held.location);
-    }
-    fingers_.clear();
 }
 
 void WebGame::handleEvent(const SDL_Event& event) {
@@ -156,10 +194,10 @@ void WebGame::handleEvent(const SDL_Event& event) {
     std::optional<desktop::GameInput> input = mouse_.translate(event);
     if (!input) return;
     if (input->kind == desktop::GameInput::Kind::key) {
-        director().handleKey(input->key, input->pressed);
+        handleKey(input->key, input->pressed);
         return;
     }
-    director().handleTouch(input->phase, mouseTouchId, input->location);
+    handleMouse(*input);
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
@@ -168,20 +206,63 @@ void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhas
     auto held = fingers_.find(finger.fingerId);
     if (phase == engine::TouchPhase::began) {
         if (held != fingers_.end()) return;
-        held = fingers_.emplace(finger.fingerId, HeldFinger{nextFingerTouchId_++, location}).first;
+        // A finger beyond the tenth has no number a script could name: the game does not see it.
+        std::optional<int> number = takeFreeFinger();
+        if (!number) return;
+        held = fingers_.emplace(finger.fingerId, HeldFinger{*number, location}).first;
     } else if (held == fingers_.end()) {
         return;
     }
-    int touchId = held->second.touchId;
+    int number = held->second.finger;
     held->second.location = location;
-    if (phase == engine::TouchPhase::ended) fingers_.erase(held);
-    // Ids start again once every finger is up, so that they stay small.
-    if (fingers_.empty()) nextFingerTouchId_ = mouseTouchId + 1;
-    director().handleTouch(phase, touchId, location);
+    if (phase == engine::TouchPhase::ended || phase == engine::TouchPhase::cancelled) {
+        fingers_.erase(held);
+        fingersHeld_.reset(number);
+    }
+    touchGame(phase, number, location);
+}
+
+void WebGame::handleMouse(const desktop::GameInput& input) {
+    if (input.phase == engine::TouchPhase::began) {
+        if (mouseFinger_) return;
+        mouseFinger_ = takeFreeFinger();
+    }
+    if (!mouseFinger_) return;
+    int number = *mouseFinger_;
+    if (input.phase == engine::TouchPhase::ended || input.phase == engine::TouchPhase::cancelled) {
+        mouseFinger_.reset();
+        fingersHeld_.reset(number);
+    }
+    touchGame(input.phase, number, input.location);
+}
+
+// The game listens to the back key's release only, which is what `key back` plays.
+void WebGame::handleKey(engine::KeyCode key, bool pressed) {
+    if (recording_ && !pressed) recording_->recorder().backKey();
+    director().handleKey(key, pressed);
+}
+
+void WebGame::touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location) {
+    if (recording_) recording_->recorder().touch(phase, finger, location);
+    director().handleTouch(phase, sim::ScriptPlayer::touchIdOf(finger), location);
+}
+
+// The lowest number free, as a replay's `down` lines take them: the touch ids then match.
+std::optional<int> WebGame::takeFreeFinger() {
+    for (int number = 1; number <= sim::fingerCount; ++number) {
+        if (fingersHeld_.test(number)) continue;
+        fingersHeld_.set(number);
+        return number;
+    }
+    return std::nullopt;
 }
 
 void WebGame::followCanvasSize() {
     engine::Size output = outputOf(renderer_);
+    if (recording_ && output != recordedScreen_) {
+        recording_->recorder().screen(static_cast<int>(output.width), static_cast<int>(output.height));
+        recordedScreen_ = output;
+    }
     director().setFrameSizeInPixels(output);
     mouse_.setSizes(sizeOf(window_), output);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,19 +14,30 @@
 #include "engine/host/HostRuntime.h"
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
+#include "sim/ScriptLine.h"
+#include "web/PageRecording.h"
 
 namespace web {
 
 /// The game on the page: the engine set up for the browser, the canvas, the host on the page and
-/// the application, stepped by the browser's animation frames at the game's frame rate. Touches
-/// are the game's touches (one id a finger), the mouse is one more finger, Escape and the
-/// browser's back are the back key. One object per page.
+/// the application, stepped by the browser's animation frames at the game's frame rate. Each
+/// finger on the page and the mouse take the lowest finger number free (1 to 10), as a script
+/// numbers its fingers, and finger N is the game's touch N - 1, as in the simulator; Escape and the
+/// browser's back are the back key. It can record the session as a script. One object per page.
 class WebGame {
 public:
+    /// How the page starts the game.
+    struct LaunchOptions {
+        /// The screen class run after the launch, as the simulator's --start; none for the launch's own.
+        std::optional<std::string> startScreen;
+        /// When set, the session is recorded from the launch and this seed goes to `srand`.
+        std::optional<unsigned> recordingSeed;
+    };
+
     /// Sets the engine up on the canvas's `window` and `renderer` (which must outlive this object),
     /// the writable folder at `writableFolder` (ending in '/'), the data pack at `assetsFolder`.
     WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-            const std::string& writableFolder);
+            const std::string& writableFolder, const LaunchOptions& options);
     /// Not copyable: the host runtime and the page's call-backs are bound to this object.
     WebGame(const WebGame&) = delete;
     /// Not copyable.
@@ -44,6 +56,8 @@ public:
     void setHidden(bool hidden, std::uint64_t nowMilliseconds);
     /// Ends every touch held (a card of the host opened over the game).
     void cancelTouches();
+    /// The session's recording; null when the page does not record.
+    PageRecording* recording() { return recording_.get(); }
 
     /// The game on this page; null before it is made.
     static WebGame* current();
@@ -54,6 +68,10 @@ public:
 private:
     void handleEvent(const SDL_Event& event);
     void handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase);
+    void handleMouse(const desktop::GameInput& input);
+    void handleKey(engine::KeyCode key, bool pressed);
+    void touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location);
+    std::optional<int> takeFreeFinger();
     void followCanvasSize();
 
     SDL_Window* window_;
@@ -63,16 +81,20 @@ private:
     std::optional<engine::SceneRenderer> sceneRenderer_;
     desktop::InputTranslator mouse_;
     std::optional<desktop::FrameClock> clock_;
-    /// A finger on the screen: its touch id in the game and where it was last (design points).
+    std::optional<std::string> startScreen_;
+    std::unique_ptr<PageRecording> recording_;
+    engine::Size recordedScreen_;
+    /// A finger on the screen: its number and where it was last (design points).
     struct HeldFinger {
-        int touchId;
+        int finger;
         engine::Vec2 location;
     };
     /// The fingers on the screen, by the browser's finger id.
     std::map<SDL_FingerID, HeldFinger> fingers_;
-    /// The mouse's touch id: finger N is touch N - 1, as the desktop and the scripts number them.
-    static constexpr int mouseTouchId = desktop::InputTranslator::mouseFinger - 1;
-    int nextFingerTouchId_ = mouseTouchId + 1;
+    /// The mouse's finger number while its button is down.
+    std::optional<int> mouseFinger_;
+    /// The finger numbers held, by the mouse or a touch (index 0 unused).
+    std::bitset<sim::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
 };
 

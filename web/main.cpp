@@ -31,6 +31,15 @@ constexpr const char* writableFolder = "/kestrova-data/";
 std::unique_ptr<web::WebGame> game;
 
 EM_JS(int, pageWidth, (), { return Module.kestrovaPage.width(); });
+// The seed of a recorded session (0 to 4294967295), or -1 when the page does not record.
+EM_JS(double, pageRecordingSeed, (), { return Module.kestrovaPage.recordingSeed(); });
+// The screen class the address asks to start on (?start=CLASS) into `buffer`; its length in
+// bytes, 0 for none.
+EM_JS(int, pageStartScreen, (char* buffer, int size), {
+    const name = Module.kestrovaPage.startScreen();
+    stringToUTF8(name, buffer, size);
+    return lengthBytesUTF8(name);
+});
 EM_JS(int, pageHeight, (), { return Module.kestrovaPage.height(); });
 EM_JS(void, reportStarted, (), { Module.kestrovaPage.started(); });
 EM_JS(void, reportFailure, (const char* text), { Module.kestrovaPage.failed(UTF8ToString(text)); });
@@ -39,6 +48,21 @@ EM_JS(void, answerRequest, (int id, int status, const char* body), {
 });
 
 void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
+
+web::WebGame::LaunchOptions launchOptionsOfPage() {
+    web::WebGame::LaunchOptions options;
+    double seed = pageRecordingSeed();
+    if (seed >= 0) options.recordingSeed = static_cast<unsigned>(seed);
+    char name[256];
+    int length = pageStartScreen(name, sizeof name);
+    if (length <= 0) return options;
+    if (length < static_cast<int>(sizeof name) && screenDirectory().hasScreen(name)) {
+        options.startScreen = name;
+    } else {
+        std::fprintf(stderr, "no screen %s to start on\n", name);
+    }
+    return options;
+}
 
 SDL_Renderer* makeRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -133,6 +157,23 @@ EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
     return 1;
 }
 
+/// The session recorded so far as a script for `kestrova-sim`; "" when the page does not record.
+EMSCRIPTEN_KEEPALIVE const char* kestrova_recording() {
+    static std::string text;
+    web::PageRecording* recording = game ? game->recording() : nullptr;
+    text = recording ? recording->script() : "";
+    return text.c_str();
+}
+
+/// The recorded session's trace lines of scene changes, sounds and timelines, as the simulator
+/// writes them; "" when the page does not record.
+EMSCRIPTEN_KEEPALIVE const char* kestrova_recorded_trace() {
+    static std::string text;
+    web::PageRecording* recording = game ? game->recording() : nullptr;
+    text = recording ? std::string(recording->trace()) : "";
+    return text.c_str();
+}
+
 /// The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void kestrova_back() {
     if (game) game->pressBack();
@@ -181,7 +222,7 @@ int main() {
         return 1;
     }
     registerGameScreens(screenDirectory());
-    game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder);
+    game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder, launchOptionsOfPage());
     if (!game->launch()) {
         reportFailure("the game's launch failed");
         return 1;

@@ -60,6 +60,18 @@ TEST(ScriptRecorder, SaysWhenTheRunStartedOverSavedSettings) {
               "# The run started over saved settings; a replay in a new writable folder may differ.");
 }
 
+TEST(ScriptRecorder, NamesTheStartScreenAmongTheReplaysArguments) {
+    std::ostringstream output;
+    sim::RecordingSetup setup;
+    setup.startScreen = "GamePlaySceneGym";
+    ScriptRecorder recorder(output, setup);
+    EXPECT_EQ(linesOf(output.str()),
+              (std::vector<std::string>{
+                  "# Recorded by kestrova. Replay: kestrova-sim --seed 0 --screen 960x640 --host sim --start "
+                  "GamePlaySceneGym --script FILE",
+                  "# seed 0", "# screen 960x640", "# host sim", "# start GamePlaySceneGym"}));
+}
+
 struct RecordingCase {
     const char* name;
     std::function<void(ScriptRecorder&)> events;

@@ -2,8 +2,9 @@
 // plays the built page (build/web) served from 127.0.0.1: launch, menu, hub, the Treatment's
 // tissue dragged with the mouse and with a finger, an interstitial card closed, the Stage
 // unlocked with the page's rewarded video and still unlocked after a reload, a photo in the
-// gallery strip, the hub compared with the simulator's screenshot of the same moment, and the
-// game's web client against this server. Any error in the page's console fails the run.
+// gallery strip, the hub compared with the simulator's screenshot of the same moment, a session
+// recorded in the page with two fingers replayed by the simulator, and the game's web client
+// against this server. Any error in the page's console fails the run.
 //   node browser-test.mjs --root build/web --chromium /usr/bin/chromium --sim KESTROVA_SIM
 //        --difference SCREENSHOT_DIFFERENCE --work DIR
 import { chromium } from 'playwright-core';
@@ -97,7 +98,9 @@ const game = {
   node: (name) => page.evaluate((nodeName) => window.kestrova.node(nodeName), name),
   stored: (key) => page.evaluate((storedKey) => window.kestrova.storedValue(storedKey), key),
   async waitForScene(name) {
-    await page.waitForFunction((wanted) => window.kestrova.scene() === wanted, name, { timeout: sceneTimeout });
+    // The game's entries answer only once it has started.
+    await page.waitForFunction((wanted) => window.kestrova && window.kestrova.started() && window.kestrova.scene() === wanted,
+      name, { timeout: sceneTimeout });
   },
   async waitForNode(name) {
     await page.waitForFunction((nodeName) => window.kestrova.node(nodeName) !== null, name, { timeout: sceneTimeout });
@@ -131,6 +134,11 @@ async function gameSeconds(seconds) {
 }
 /// Waits until the game has run a frame, so that the next input arrives in a later one.
 const nextFrame = () => gameSeconds(1 / framesPerSecond);
+/// Hides or shows the page as the browser does for a tab in the background.
+const setHidden = (hidden) => page.evaluate((value) => {
+  Object.defineProperty(document, 'hidden', { value, configurable: true });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 const cardShown = (id) => page.evaluate((cardId) => !document.getElementById(cardId).hidden, id);
 
 async function closeInterstitial() {
@@ -347,10 +355,6 @@ await check('the game\'s web client gets replies, statuses and time-outs from a 
 });
 
 await check('a hidden page stops the game and a shown one goes on', async () => {
-  const setHidden = (hidden) => page.evaluate((value) => {
-    Object.defineProperty(document, 'hidden', { value, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
   await setHidden(true);
   const hiddenAt = await page.evaluate(() => window.kestrova.frames());
   await pause(500);
@@ -390,14 +394,80 @@ await check('in the Gym a machine held by one finger goes on while a second fing
   const whenVisitorCame = await timerHeight();
   await gameSeconds(1);
   const aSecondLater = await timerHeight();
-  // A touchEnd would end every finger: an event naming only the finger that stays lifts the other.
-  await touch('touchMove', [holding]);
+  // A touchEnd that names fingers lifts those only (a touchMove without a finger leaves it down).
+  await touch('touchEnd', [visiting]);
   await gameSeconds(1);
   const afterTheVisitorLifted = await timerHeight();
   await touch('touchEnd', []);
   expect(whenVisitorCame > 0, 'holding the machine did not fill its bar');
   expect(aSecondLater > whenVisitorCame, `the bar stopped at ${whenVisitorCame} when the other finger came`);
   expect(afterTheVisitorLifted > aSecondLater, `the bar stopped at ${aSecondLater} when the other finger lifted`);
+});
+
+// What both a page and its replay trace, line for line: scene changes, sounds and timelines.
+const comparedEvents = new Set(['scene', 'exit', 'effect', 'effects', 'music', 'volume', 'anim', 'pause']);
+const comparedLines = (trace) => trace.split('\n').filter((line) => line && comparedEvents.has(JSON.parse(line).ev));
+
+/// Replays a page's recording in the simulator with the options its first line names; its trace.
+function replay(recording) {
+  const named = /Replay: kestrova-sim (.*) --script FILE/.exec(recording.split('\n')[0]);
+  if (!named) throw new Error(`the recording starts with "${recording.split('\n')[0]}"`);
+  const script = join(work, 'recorded.script');
+  writeFileSync(script, recording);
+  return execFileSync(simulator, [...named[1].split(' '), '--script', script],
+    { stdio: ['ignore', 'pipe', 'inherit'], maxBuffer: 64 * 1024 * 1024 }).toString();
+}
+
+// Two fingers at once in the Gym: the first rests, the second works a machine and goes on after
+// the first lifts; then home by touch, resizes, the page hidden and shown, and the back key in the
+// hub. The replay meets each touch at the frame the page did, each finger with its own touch id.
+await check('a session recorded in the page with two fingers replays in the simulator to the same trace', async () => {
+  await page.goto(`${address}?record&fresh&start=GamePlaySceneGym`);
+  await game.waitForScene('GamePlaySceneGym');
+  expect(!(await page.evaluate(() => document.getElementById('recording-save').hidden)), 'no button saves the recording');
+  await gameSeconds(3);
+  const resting = finger(0, await page.evaluate(() => window.kestrova.pagePoint(880, 60)));
+  const working = finger(1, await game.centre('btn0'));
+  await touch('touchStart', [resting]);
+  await gameSeconds(0.5);
+  await touch('touchStart', [resting, working]);
+  await gameSeconds(0.5);
+  await touch('touchMove', [resting, finger(1, { x: working.x + 10, y: working.y })]);
+  await gameSeconds(0.5);
+  // A touchEnd that names fingers ends those only.
+  await touch('touchEnd', [resting]);
+  await gameSeconds(1);
+  await touch('touchEnd', []);
+  await gameSeconds(1);
+  const home = finger(0, await game.centre('home'));
+  await touch('touchStart', [home]);
+  await nextFrame();
+  await touch('touchEnd', []);
+  await game.waitForScene('GamePlaySceneSelection');
+  await gameSeconds(4);
+  await page.setViewportSize({ width: 800, height: 600 });
+  await gameSeconds(1);
+  await page.setViewportSize({ width: 960, height: 640 });
+  await gameSeconds(1);
+  await setHidden(true);
+  await pause(200);
+  await setHidden(false);
+  await page.keyboard.press('Escape');
+  await gameSeconds(2);
+  // Taken together, between two frames.
+  const [recording, pageTrace] = await page.evaluate(() => [window.kestrova.recording(), window.kestrova.recordedTrace()]);
+  writeFileSync(join(work, 'page-trace.jsonl'), pageTrace);
+  for (const line of ['down ', 'down#2 ', 'move#2 ', 'up#2 ', 'screen 800x600', 'background', 'foreground', 'key back']) {
+    expect(recording.includes(`\n${line}`), `no "${line}" line in the recording`);
+  }
+  expect(recording.indexOf('\nup ') < recording.indexOf('\nup#2 '), 'the first finger did not lift first');
+  const played = comparedLines(pageTrace);
+  const replayed = comparedLines(replay(recording));
+  const traced = (event) => played.filter((line) => JSON.parse(line).ev === event).length;
+  expect(traced('scene') >= 3 && traced('effect') >= 2, `the page traced only ${played.join(' ')}`);
+  const first = played.findIndex((line, index) => line !== replayed[index]);
+  expect(first < 0 && played.length === replayed.length,
+    `the replay differs at line ${first + 1} of ${played.length}: page ${played[first]}, replay ${replayed[first]}`);
 });
 
 /// A second page of the same browser whose scripts see a browser without `missing`.

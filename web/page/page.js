@@ -24,6 +24,24 @@
     setTimeout(() => { notice.hidden = true; }, 6000);
   }
 
+  /// The seed of a recorded session: ?seed=N when it is a whole number 0 to 4294967295, else one
+  /// chosen at random (written into the recording).
+  function seedOf(text) {
+    if (text !== null && /^\d{1,10}$/.test(text) && Number(text) <= 0xffffffff) return Number(text);
+    if (text !== null) console.warn(`the seed ${text} is not a whole number 0 to 4294967295: one is chosen`);
+    return crypto.getRandomValues(new Uint32Array(1))[0];
+  }
+
+  /// Offers the recording so far as a download.
+  function saveRecording() {
+    const text = game.recording();
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
+    link.download = 'kestrova-recording.script';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+  }
+
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     showProblem('Kestrova needs a browser with WebAssembly. Please open this page in a current ' +
       'Chrome, Firefox, Safari or Edge.');
@@ -33,6 +51,8 @@
   const webGl = !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
 
   const host = window.KestrovaHost;
+  const address = new URLSearchParams(location.search);
+  const recordingSeed = address.has('record') ? seedOf(address.get('seed')) : -1;
   const requests = new Map();
   let nextRequestId = 1;
   let started = false;
@@ -63,6 +83,12 @@
       const box = canvas.getBoundingClientRect();
       return { x: box.left + (x / 960) * box.width, y: box.top + (1 - y / 640) * box.height };
     },
+    /// The session recorded since the launch (?record) as a script for kestrova-sim; null when
+    /// the page does not record.
+    recording: () => (recordingSeed < 0 ? null : Module.ccall('kestrova_recording', 'string', [], [])),
+    /// The recorded session's scene changes, sounds and timelines as the simulator's trace lines;
+    /// null when the page does not record.
+    recordedTrace: () => (recordingSeed < 0 ? null : Module.ccall('kestrova_recorded_trace', 'string', [], [])),
     started: () => started,
     webGl,
   };
@@ -81,14 +107,15 @@
     kestrovaPage: {
       width: () => window.innerWidth,
       height: () => window.innerHeight,
+      recordingSeed: () => recordingSeed,
+      startScreen: () => address.get('start') || '',
       sendToHost: (text) => host.receive(text),
       started: () => {
         started = true;
         loading.hidden = true;
         canvas.focus();
         host.attach(game);
-        const start = new URLSearchParams(location.search).get('start');
-        if (start && !game.startScreen(start)) console.warn(`no screen ${start} to start on`);
+        if (recordingSeed >= 0) document.getElementById('recording-save').hidden = false;
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
@@ -100,6 +127,8 @@
     },
     onAbort: (reason) => showProblem(`Kestrova stopped: ${reason}`),
   };
+
+  document.getElementById('recording-save').addEventListener('click', saveRecording);
 
   // The browser's back gesture is the game's back key: one entry of history is kept for it.
   history.pushState({ kestrova: true }, '');

@@ -184,7 +184,8 @@ async function enterTreatment() {
 }
 
 const touchSession = await context.newCDPSession(page);
-/// One touch event; `points` are the fingers on the screen after it, each {x, y, id}.
+/// One touch event. `points`, each {x, y, id}: for touchStart and touchMove every finger on the
+/// screen after it; for touchEnd the fingers that lift (none named: every finger lifts).
 const touch = (type, points) => touchSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
 const finger = (id, point) => ({ x: point.x, y: point.y, id });
 

@@ -226,18 +226,25 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
 }
 
+std::optional<std::pair<SDL_Surface*, SDL_Rect>> SceneRenderer::canvasDrawingOf(SDL_Texture* picture,
+                                                                                const SDL_Rect* source) {
+    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return std::nullopt;
+    SDL_Surface* pixels = textures_.surfaceOf(picture);
+    if (!pixels) return std::nullopt;
+    std::optional<SDL_Rect> part = partInside(pixels->w, pixels->h, source);
+    if (!part) return std::nullopt;
+    return std::pair{pixels, *part};
+}
+
 // SDL blends a picture below full opacity, or tinted, pixel by pixel through its general blitter,
 // several times slower than a plain blended copy. Blended here, two channels at a time.
 bool SceneRenderer::drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination,
                                      Colour3 colour, std::uint8_t alpha) {
     bool tinted = colour.red != fullChannel || colour.green != fullChannel || colour.blue != fullChannel;
     if (alpha == fullOpacity && !tinted) return false;
-    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    SDL_Surface* pixels = textures_.surfaceOf(picture);
-    if (!pixels) return false;
-    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
-    if (!found) return false;
-    const SDL_Rect& part = *found;
+    std::optional<std::pair<SDL_Surface*, SDL_Rect>> drawing = canvasDrawingOf(picture, source);
+    if (!drawing) return false;
+    auto& [pixels, part] = *drawing;
     // Where SDL's software renderer puts a copy: each value cut to a whole pixel. Scaled copies are
     // left to the stretched copies.
     if (static_cast<int>(destination.w) != part.w || static_cast<int>(destination.h) != part.h) return false;
@@ -252,12 +259,9 @@ bool SceneRenderer::drawFadedPicture(SDL_Texture* picture, const SDL_Rect* sourc
 // picture covers.
 bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
                                       const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha) {
-    if (!softwareCanvas_ || softwareCanvas_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    SDL_Surface* pixels = textures_.surfaceOf(picture);
-    if (!pixels) return false;
-    std::optional<SDL_Rect> found = partInside(pixels->w, pixels->h, source);
-    if (!found) return false;
-    const SDL_Rect& part = *found;
+    std::optional<std::pair<SDL_Surface*, SDL_Rect>> drawing = canvasDrawingOf(picture, source);
+    if (!drawing) return false;
+    auto& [pixels, part] = *drawing;
     PicturePlacement placement;
     placement.topLeft = quadToPixels.apply({0, quadSize.height});
     placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -52,6 +54,9 @@ private:
     /// Draws an upright picture scaled through a kept stretched copy; false when it must be left to SDL.
     bool drawStretchedCopy(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, bool blends,
                            Colour3 colour, std::uint8_t alpha);
+    /// The pixels of `picture` and the part of them `source` names, where this renderer draws the
+    /// picture into the software canvas itself; nothing where it must be left to SDL.
+    std::optional<std::pair<SDL_Surface*, SDL_Rect>> canvasDrawingOf(SDL_Texture* picture, const SDL_Rect* source);
     /// Draws an upright, unscaled picture below full opacity or tinted straight into the software
     /// canvas; false when it must be left to SDL.
     bool drawFadedPicture(SDL_Texture* picture, const SDL_Rect* source, const SDL_FRect& destination, Colour3 colour,

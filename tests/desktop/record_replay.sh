@@ -18,6 +18,7 @@ simulator=$3
 scenario=$4
 
 played=$work/played.jsonl
+trace=$played
 recording=$work/session.script
 fail() {
   echo "FAIL: $*" >&2
@@ -28,17 +29,6 @@ fail() {
   exit 1
 }
 
-# How often a trace line matching $1 has been written.
-count_in_trace() { grep -c -- "$1" "$played" 2>/dev/null || true; }
-
-# Polls for more than $2 trace lines matching $1, for up to $3 tenths of a second.
-trace_passes() {
-  for _ in $(seq "$3"); do
-    [[ $(count_in_trace "$1") -gt $2 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Polls the recording for a line matching $1, for up to 5 seconds.
 recording_shows() {

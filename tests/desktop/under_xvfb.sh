@@ -2,7 +2,8 @@
 # the test again under a virtual X server (skipped with status 77 when xvfb-run or xdotool is
 # missing), so that from here on $1 is --inside and the test's arguments follow. Gives the test a
 # work folder, $work, removed at the end, and ends the game whose process id is in $game and the
-# window manager that start_window_manager started.
+# window manager that start_window_manager started. count_in_trace and trace_passes read the trace
+# file the test names in $trace.
 if [[ ${1:-} != --inside ]]; then
   for tool in xvfb-run xdotool; do
     if ! command -v "$tool" >/dev/null; then
@@ -40,4 +41,16 @@ start_window_manager() {
   echo "FAIL: $1 did not start" >&2
   cat "$work/$1.log" >&2
   exit 1
+}
+
+# How often a line of the trace $trace matching $1 has been written.
+count_in_trace() { grep -c -- "$1" "$trace" 2>/dev/null || true; }
+
+# Polls for more than $2 lines of the trace $trace matching $1, for up to $3 tenths of a second.
+trace_passes() {
+  for _ in $(seq "$3"); do
+    [[ $(count_in_trace "$1") -gt $2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
 }

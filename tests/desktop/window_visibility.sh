@@ -18,18 +18,8 @@ fail() {
   exit 1
 }
 
-count_in_trace() { grep -c -- "$1" "$trace" 2>/dev/null || true; }
 # The number of the first trace line matching $1, 0 when none.
 first_line_of() { grep -n -m1 -- "$1" "$trace" 2>/dev/null | cut -d: -f1 || echo 0; }
-
-# Polls for more than $2 trace lines matching $1, for up to $3 tenths of a second.
-trace_passes() {
-  for _ in $(seq "$3"); do
-    [[ $(count_in_trace "$1") -gt $2 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Polls for the window's map state ($1: IsViewable or IsUnMapped) for up to 5 seconds.
 window_becomes() {

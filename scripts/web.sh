@@ -9,15 +9,18 @@ bash scripts/bootstrap.sh
 prefix=$(bash scripts/web-libs.sh)
 jobs=$(nproc)
 
+# The data pack comes from a native build: a Release build of its own, or the build that
+# KESTROVA_DATA_PACK_BUILD names (the browser test reuses the debug build's, the same pack).
+pack_build=${KESTROVA_DATA_PACK_BUILD:-build/web-native}
 echo "== data pack" >&2
-cmake -S . -B build/web-native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/web-native -j "${jobs}" --target kestrova_assets >/dev/null
+[[ -n ${KESTROVA_DATA_PACK_BUILD:-} ]] || cmake -S . -B "${pack_build}" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "${pack_build}" -j "${jobs}" --target kestrova_assets >/dev/null
 
 echo "== kestrova.wasm" >&2
 # emcc's optimiser needs Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DKESTROVA_WEB_LIBS="${prefix}" \
-  -DKESTROVA_WEB_ASSETS="${PWD}/build/web-native/assets" >/dev/null
+  -DKESTROVA_WEB_ASSETS="${PWD}/${pack_build}/assets" >/dev/null
 cmake --build build/web-wasm -j "${jobs}"
 
 echo "== build/web" >&2

@@ -74,7 +74,7 @@ unsigned channelsFor(unsigned colourType, unsigned bitDepth) {
     }
 }
 
-std::optional<Header> readHeader(const Chunk& chunk) {
+std::optional<Header> readHeader(const Chunk& chunk, std::uint32_t largestSide) {
     if (chunk.type != "IHDR" || chunk.data.size() != headerDataLength) return std::nullopt;
     const unsigned char* data = bytesOf(chunk.data);
     Header header;
@@ -83,8 +83,8 @@ std::optional<Header> readHeader(const Chunk& chunk) {
     unsigned bitDepth = data[8];
     unsigned colourType = data[9];
     unsigned channels = channelsFor(colourType, bitDepth);
-    bool sizeUsable = header.width > 0 && header.height > 0 && header.width <= maximumPictureSide &&
-                      header.height <= maximumPictureSide;
+    bool sizeUsable = header.width > 0 && header.height > 0 && header.width <= largestSide &&
+                      header.height <= largestSide;
     // Compression and filter method 0 are the only ones; interlace is none (0) or Adam7 (1).
     if (!sizeUsable || channels == 0 || data[10] != 0 || data[11] != 0 || data[12] > 1) return std::nullopt;
     header.bitsPerPixel = channels * bitDepth;
@@ -194,11 +194,11 @@ bool paletteUsable(std::string_view data) {
 
 }  // namespace
 
-std::optional<Size> checkedPngSize(std::string_view bytes) {
+std::optional<Size> checkedPngSize(std::string_view bytes, std::uint32_t largestSide) {
     if (bytes.substr(0, pngSignature.size()) != pngSignature) return std::nullopt;
     ChunkReader chunks(bytes.substr(pngSignature.size()));
     std::optional<Chunk> first = chunks.next();
-    std::optional<Header> header = first ? readHeader(*first) : std::nullopt;
+    std::optional<Header> header = first ? readHeader(*first, largestSide) : std::nullopt;
     if (!header) return std::nullopt;
 
     PixelDataCheck pixels(*header);

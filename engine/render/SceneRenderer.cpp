@@ -306,6 +306,12 @@ void SceneRenderer::drawFade(float blackness) {
 
 bool SceneRenderer::savePng(const std::string& path) {
     int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    return savePicture(path, std::max({maximumPictureSide, static_cast<std::uint32_t>(std::max(width, height))}));
+}
+
+bool SceneRenderer::savePicture(const std::string& path, std::uint32_t largestSide) {
+    int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     std::optional<std::string> png = encodedPng(renderer_, width, height);
     if (!png) {
@@ -314,10 +320,10 @@ bool SceneRenderer::savePng(const std::string& path) {
     }
     const Size expected{static_cast<float>(width), static_cast<float>(height)};
     // The file as it lies on disk must be the picture, read whole, before it is given its name.
-    WrittenFileCheck readsBackWhole = [expected](const std::string& writtenPath) -> std::optional<std::string> {
+    WrittenFileCheck readsBackWhole = [expected, largestSide](const std::string& writtenPath) -> std::optional<std::string> {
         std::optional<std::string> written = FileUtils::readFile(writtenPath);
         if (!written) return std::string("the written file cannot be read back");
-        std::optional<Size> size = checkedPngSize(*written);
+        std::optional<Size> size = checkedPngSize(*written, largestSide);
         if (!size || *size != expected) return std::string("the written file is not the whole picture");
         return std::nullopt;
     };
@@ -333,7 +339,8 @@ void SceneRenderer::completePendingCaptures() {
     std::vector<CaptureRequest> captures = takePendingCaptures();
     draw();
     for (const CaptureRequest& capture : captures) {
-        completeCapture(capture, !capture.isRefused() && savePng(capture.path));
+        // A capture is read back by the game: it must be a picture the engine takes.
+        completeCapture(capture, !capture.isRefused() && savePicture(capture.path, maximumPictureSide));
     }
 }
 

@@ -149,6 +149,25 @@ TEST_F(HeadlessCanvasTest, SavePngWritesTheLastDrawnPicture) {
     EXPECT_FALSE(canvas.savePng(folder.file("missing/screenshot.png")));
 }
 
+// A screen wider than the pictures the game reads: a person's screenshot of it is written, a
+// capture the game would read back is refused.
+TEST_F(HeadlessCanvasTest, AScreenshotMayBeWiderThanAnyPictureTheGameReadsButACaptureMayNot) {
+    const int width = static_cast<int>(maximumPictureSide) + 4;
+    HeadlessCanvas wide(width, 16);
+    wide.draw();
+    const std::string path = folder.file("wide.png");
+    ASSERT_TRUE(wide.savePng(path));
+    std::optional<std::string> bytes = FileUtils::readFile(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(checkedPngSize(*bytes, static_cast<std::uint32_t>(width)), (Size{static_cast<float>(width), 16}));
+    EXPECT_EQ(checkedPngSize(*bytes), std::nullopt);
+
+    capture("GalleryImageName.png");
+    wide.completeCaptures();
+    EXPECT_EQ(events, (std::vector<CaptureEvent>{{"observer", false, "GalleryImageName.png"},
+                                                 {"done", false, writable() + "GalleryImageName.png"}}));
+}
+
 // What stands in a picture's way, and whether it must then be written.
 struct PictureFault {
     const char* name;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -70,11 +71,11 @@ private:
 
 /// Which pixels a figure covers: it is drawn once over black and once over white; where both
 /// frames agree to within half the difference of the backdrops, the figure is at least half opaque.
+/// A byte a pixel, read through plain pointers: these checks look at millions of pixels, and a
+/// vector of bits unoptimised (debug and sanitizer builds) cost ten times the drawing.
 struct CoverageMask {
     int width = 0, height = 0;
-    std::vector<bool> covered;
-
-    bool at(int x, int y) const { return covered[static_cast<std::size_t>(y * width + x)]; }
+    std::vector<std::uint8_t> covered;
 };
 
 CoverageMask coverageOf(Canvas& canvas, Node& backdrop) {
@@ -85,17 +86,18 @@ CoverageMask coverageOf(Canvas& canvas, Node& backdrop) {
     backdrop.setVisible(false);
     CoverageMask mask{overBlack->w, overBlack->h, {}};
     mask.covered.resize(static_cast<std::size_t>(mask.width * mask.height));
+    std::uint8_t* covered = mask.covered.data();
     // Both copies are in the canvas's ARGB8888 format: read the channels straight from the rows.
     for (int y = 0; y < mask.height; ++y) {
         const auto* darkRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overBlack->pixels) + y * overBlack->pitch);
         const auto* lightRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(overWhite->pixels) + y * overWhite->pitch);
-        for (int x = 0; x < mask.width; ++x) {
-            int difference = 0;
-            for (int shift : {0, 8, 16}) {
-                difference = std::max(difference, static_cast<int>((lightRow[x] >> shift) & 0xff) -
-                                                      static_cast<int>((darkRow[x] >> shift) & 0xff));
-            }
-            mask.covered[static_cast<std::size_t>(y * mask.width + x)] = difference < 255 - opaqueAlpha;
+        for (int x = 0; x < mask.width; ++x, ++covered) {
+            const Uint32 dark = darkRow[x], light = lightRow[x];
+            const int red = static_cast<int>((light >> 16) & 0xff) - static_cast<int>((dark >> 16) & 0xff);
+            const int green = static_cast<int>((light >> 8) & 0xff) - static_cast<int>((dark >> 8) & 0xff);
+            const int blue = static_cast<int>(light & 0xff) - static_cast<int>(dark & 0xff);
+            const int larger = red > green ? red : green;
+            *covered = (larger > blue ? larger : blue) < 255 - opaqueAlpha;
         }
     }
     return mask;
@@ -103,27 +105,32 @@ CoverageMask coverageOf(Canvas& canvas, Node& backdrop) {
 
 /// The sizes of the 4-connected covered regions of at least `smallestPart` pixels.
 std::vector<int> partsOf(const CoverageMask& mask) {
-    std::vector<bool> seen(mask.covered.size());
+    const int width = mask.width;
+    const int count = mask.width * mask.height;
+    // Covered pixels not reached yet; a pixel is cleared as it joins a region.
+    std::vector<std::uint8_t> unreached = mask.covered;
+    std::uint8_t* open = unreached.data();
     std::vector<int> parts;
     std::vector<int> stack;
-    for (int start = 0; start < mask.width * mask.height; ++start) {
-        if (!mask.covered[static_cast<std::size_t>(start)] || seen[static_cast<std::size_t>(start)]) continue;
+    stack.reserve(static_cast<std::size_t>(count));
+    auto reach = [&](int index) {
+        if (!open[index]) return;
+        open[index] = 0;
+        stack.push_back(index);
+    };
+    for (int start = 0; start < count; ++start) {
+        if (!open[start]) continue;
         int size = 0;
-        stack.push_back(start);
-        seen[static_cast<std::size_t>(start)] = true;
+        reach(start);
         while (!stack.empty()) {
-            int index = stack.back();
+            const int index = stack.back();
             stack.pop_back();
             ++size;
-            int x = index % mask.width, y = index / mask.width;
-            const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const auto& [nx, ny] : neighbours) {
-                if (nx < 0 || ny < 0 || nx >= mask.width || ny >= mask.height) continue;
-                auto next = static_cast<std::size_t>(ny * mask.width + nx);
-                if (!mask.covered[next] || seen[next]) continue;
-                seen[next] = true;
-                stack.push_back(static_cast<int>(next));
-            }
+            const int x = index % width;
+            if (x > 0) reach(index - 1);
+            if (x + 1 < width) reach(index + 1);
+            if (index >= width) reach(index - width);
+            if (index + width < count) reach(index + width);
         }
         if (size >= smallestPart) parts.push_back(size);
     }

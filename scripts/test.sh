@@ -27,7 +27,8 @@ build_and_test() {
 }
 
 build_and_test debug
-build_and_test asan -DKESTROVA_SANITIZE=address,undefined
+# The sanitizer build reads the debug build's data pack: the same pack, made once.
+build_and_test asan -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_DATA_PACK_FROM="${PWD}/build/debug/assets"
 build_targets="kestrova_store_thread_tests kestrova_worker_thread_tests kestrova_network_tests" build_and_test tsan -DKESTROVA_SANITIZE=thread -DKESTROVA_THREAD_TESTS_ONLY=ON
 
 echo "== fuzz" >&2

@@ -329,7 +329,8 @@ await check('a photo of the Make-up is saved as a download and into the gallery 
   const download = page.waitForEvent('download', { timeout: sceneTimeout });
   await game.clickNode('save');
   expect((await download).suggestedFilename() === 'kestrova-photo-0001.png', 'no photo download');
-  await page.waitForSelector('#gallery img', { timeout: sceneTimeout });
+  // The strip's picture decodes after it is added: wait until it has loaded or failed to.
+  await page.waitForFunction(() => document.querySelector('#gallery img')?.complete, null, { timeout: sceneTimeout });
   const size = await page.evaluate(() => {
     const picture = document.querySelector('#gallery img');
     return [picture.naturalWidth, picture.naturalHeight];

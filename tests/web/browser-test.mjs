@@ -362,10 +362,11 @@ await check('a hidden page stops the game and a shown one goes on', async () => 
   await pause(500);
   const stillAt = await page.evaluate(() => window.kestrova.frames());
   await setHidden(false);
-  await pause(500);
-  const shownAt = await page.evaluate(() => window.kestrova.frames());
+  // A slow machine may take a while for the next frame: wait for it rather than a fixed time.
+  const goesOn = await page.waitForFunction((at) => window.kestrova.frames() > at, stillAt, { timeout: sceneTimeout })
+    .then(() => true, () => false);
   expect(stillAt === hiddenAt, `${stillAt - hiddenAt} frames ran while hidden`);
-  expect(shownAt > stillAt, 'no frame ran once shown again');
+  expect(goesOn, 'no frame ran once shown again');
 });
 
 await check('the page is an installable web app that plays offline after the first visit', async () => {

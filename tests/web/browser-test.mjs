@@ -283,6 +283,22 @@ await check('the canvas follows the window\'s size', async () => {
   }, null, { timeout: sceneTimeout });
 });
 
+await check('a window taller than wide asks for the screen to be turned, and the game waits', async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => !document.getElementById('turn').hidden, null, { timeout: sceneTimeout });
+  const waitingAt = await page.evaluate(() => window.kestrova.frames());
+  await pause(500);
+  const stillAt = await page.evaluate(() => window.kestrova.frames());
+  const request = await page.textContent('#turn-text');
+  await page.setViewportSize({ width: 1200, height: 700 });
+  await page.waitForFunction(() => document.getElementById('turn').hidden, null, { timeout: sceneTimeout });
+  const goesOn = await page.waitForFunction((at) => window.kestrova.frames() > at, stillAt, { timeout: sceneTimeout })
+    .then(() => true, () => false);
+  expect(stillAt === waitingAt, `${stillAt - waitingAt} frames ran while the window was taller than wide`);
+  expect(/sideways|wider than it is tall/.test(request), `the request reads "${request}"`);
+  expect(goesOn, 'no frame ran once the window was wide again');
+});
+
 await check('Escape and the browser\'s back open the menu\'s exit dialog', async () => {
   const dialogOpen = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] < 640, null,
     { timeout: sceneTimeout });

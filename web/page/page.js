@@ -117,6 +117,7 @@
         host.attach(game);
         if (recordingSeed >= 0) document.getElementById('recording-save').hidden = false;
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
+        followVisibility();
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
       answerRequest: (id, status, body) => {
@@ -147,9 +148,27 @@
   window.addEventListener('keyup', (event) => {
     if (event.key === 'Escape' && host.cardOpen && host.cardOpen()) event.stopImmediatePropagation();
   }, true);
-  document.addEventListener('visibilitychange', () => {
-    if (started) Module.ccall('kestrova_set_hidden', null, ['number'], [document.hidden ? 1 : 0]);
-  });
+  // The game is drawn for a landscape screen and stretched to fill the window: on a window taller
+  // than wide it would be drawn out of shape, so the page asks for the screen to be turned and the
+  // game waits meanwhile, as it does while the page is hidden.
+  const turn = document.getElementById('turn');
+  const finePointer = window.matchMedia('(pointer: fine)');
+  function showTurnRequest() {
+    const portrait = window.innerHeight > window.innerWidth;
+    if (portrait && turn.hidden) {
+      document.getElementById('turn-text').textContent = finePointer.matches
+        ? 'Make the window wider than it is tall to play' : 'Turn your phone sideways to play';
+    }
+    turn.hidden = !portrait;
+    return portrait;
+  }
+  function followVisibility() {
+    const waiting = showTurnRequest();
+    if (started) Module.ccall('kestrova_set_hidden', null, ['number'], [document.hidden || waiting ? 1 : 0]);
+  }
+  document.addEventListener('visibilitychange', followVisibility);
+  window.addEventListener('resize', followVisibility);
+  showTurnRequest();
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('service-worker.js').catch((problem) =>

@@ -34,6 +34,7 @@ constexpr int stageSparkleParticle = 2, magicParticle = 3, heartsParticle = 4;
 // The dance bar's animations: in, and away when the show starts.
 constexpr const char* danceBarComing = "inComing";
 constexpr const char* danceBarGoing = "outGoing";
+constexpr const char* costumePanelGoing = "outGoing";
 
 constexpr float introWaitSeconds = 2;
 constexpr float firstStepSoundSeconds = 0.8333f;
@@ -239,7 +240,7 @@ bool GamePlaySceneStage::levelEndTouchBegan(engine::Touch& touch) {
 // move in and out.
 bool GamePlaySceneStage::sceneTouchBegan(engine::Touch& touch, Vec2) {
     Vec2 point = touch.location();
-    bool costumesShown = !photo.keepsHidden(costumePanel);
+    bool costumesShown = costumePanelAnswers();
     if (costumesShown && goOnButton->boxContainsWorldPoint(point)) {
         pressGoOn();
         return false;
@@ -272,6 +273,12 @@ bool GamePlaySceneStage::danceBarIn() const {
     return danceTimeline->currentAnimation() == danceBarComing && !danceTimeline->isPlaying();
 }
 
+// Sent out by the go-on button, the costume panel answers nothing more: a category touched as it
+// slides out would play its grid in place of the way out and bring the panel back over the dance.
+bool GamePlaySceneStage::costumePanelAnswers() const {
+    return !photo.keepsHidden(costumePanel) && costumeTimeline->currentAnimation() != costumePanelGoing;
+}
+
 // The show has started; the bar's buttons stay touchable until it has gone.
 bool GamePlaySceneStage::danceBarLeaving() const {
     return danceTimeline->currentAnimation() == danceBarGoing && danceTimeline->isPlaying();
@@ -284,7 +291,7 @@ void GamePlaySceneStage::busyFor(float seconds) {
 
 void GamePlaySceneStage::pressGoOn() {
     scaleNow(goOnButton, 0);
-    costumeTimeline->play("outGoing", false);
+    costumeTimeline->play(costumePanelGoing, false);
     dancerFrameTimeline->play("onStart", false);
     heroine->setVisible(true);
     magic->resetSystem();

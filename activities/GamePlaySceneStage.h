@@ -111,6 +111,7 @@ private:
     bool levelEndTouchBegan(engine::Touch& touch);
     /// Whether the dance bar has come all the way in and not started to leave.
     bool danceBarIn() const;
+    bool costumePanelAnswers() const;
     bool danceBarLeaving() const;
     void pressGoOn();
     void pressStart();

@@ -155,6 +155,26 @@ TEST_F(StageTest, TheGoOnButtonBringsTheHeroineAndTheDancePanel) {
     EXPECT_FALSE(stage->busy);
 }
 
+// Busy ends 0.3 s after the go-on button, while the panel still slides out for longer.
+TEST_F(StageTest, TheCostumePanelSlidingOutAnswersNoTouch) {
+    dressTheStage();
+    const int group = stage->panel.currentGroup;
+    tap(centreOf(stage->goOnButton));
+    runSeconds(0.4);
+    ASSERT_FALSE(stage->busy);
+    ASSERT_TRUE(stage->costumeTimeline->isPlaying());
+    sounds_.clear();
+    tap(centreOf(stage->categoryButtons[0]));
+    tap(centreOf(stage->categoryButtons[Stage::lightsCategory]));
+    runSeconds(1);
+    EXPECT_EQ(stage->costumeTimeline->currentAnimation(), "outGoing");
+    EXPECT_EQ(stage->panel.currentGroup, group);
+    EXPECT_FALSE(stage->panel.grid->isVisible());
+    EXPECT_TRUE(stage->itemTargets[Stage::lightsCategory]->isVisible());
+    EXPECT_FALSE(played("selection.mp3"));
+    EXPECT_EQ(stage->danceTimeline->currentAnimation(), "inComing");
+}
+
 // Dance choice -------------------------------------------------------------------------------------
 
 struct SlotStep {

@@ -8,7 +8,8 @@
 #   scripts/reliability.sh build-matrix     every build type with every sanitizer setting, g++ and clang
 #   scripts/reliability.sh storage          full folders of 16 KB to 400 KB and every other folder fault,
 #                                           and the photo writes of 3 photos killed at every step
-#   scripts/reliability.sh all              all five (fuzz for 300 s, 1,000 kills)
+#   scripts/reliability.sh touches N        N random sessions of 2,000 actions from every screen
+#   scripts/reliability.sh all              all six (fuzz for 300 s, 1,000 kills, 200 random sessions)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,9 +33,15 @@ EOF
 
 measured() { echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores in $1 s."; }
 
+# The data pack the sanitizer build reads, made by the debug build as in `make test`.
+pack=build/debug/assets
+
 # The sanitizer build the campaigns run on, so that a memory error counts as a failure too.
 sanitizer_build() {
-  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=address,undefined >/dev/null
+  cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build build/debug -j "${jobs}" --target kestrova_assets
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZE=address,undefined \
+    -DKESTROVA_DATA_PACK_FROM="${PWD}/${pack}" >/dev/null
   cmake --build build/asan -j "${jobs}" "$@"
 }
 
@@ -50,7 +57,7 @@ campaign_broken_files() {
   local start=$SECONDS output
   sanitizer_build --target kestrova_broken_file_campaign
   output=$(build/asan/tests/reliability/kestrova_broken_file_campaign --simulator build/asan/sim/kestrova-sim \
-    --assets build/asan/assets --script tests/sessions/launch_to_home.script --jobs "${jobs}")
+    --assets "${pack}" --script tests/sessions/launch_to_home.script --jobs "${jobs}")
   echo "$output"
   write_figures broken-files "\`\`\`"$'\n'"${output}"$'\n'"\`\`\`"$'\n\n'"$(measured $((SECONDS - start)))"
 }
@@ -88,28 +95,40 @@ campaign_storage() {
   sizes=$(seq 16 8 400)
   # shellcheck disable=SC2086
   faults=$(bash tests/reliability/storage_faults.sh build/asan/sim/kestrova-sim build/asan/desktop/kestrova \
-    build/asan/tests/reliability/png_whole build/asan/assets $sizes) || failed=1
+    build/asan/tests/reliability/png_whole "${pack}" $sizes) || failed=1
   echo "$faults"
   kills=$(bash tests/reliability/photo_kills.sh build/asan/sim/kestrova-sim build/asan/tests/reliability/png_whole \
-    build/asan/assets 3) || failed=1
+    "${pack}" 3) || failed=1
   echo "$kills"
   write_figures storage "\`\`\`"$'\n'"${faults}"$'\n'"${kills}"$'\n'"\`\`\`"$'\n\n'"$(measured $((SECONDS - start)))"
   return $failed
 }
 
-[[ $# -ge 1 ]] || { sed -n '2,12p' "$0" >&2; exit 2; }
+campaign_touches() {
+  local sessions=$1 start=$SECONDS output failed=0
+  sanitizer_build --target kestrova-sim
+  output=$(KESTROVA_JOBS="${jobs}" bash tests/reliability/random_touches.sh build/asan/sim/kestrova-sim "$sessions" 2000 \
+    "$RANDOM") || failed=1
+  echo "$output"
+  write_figures touches "\`\`\`"$'\n'"${output}"$'\n'"\`\`\`"$'\n\n'"$(measured $((SECONDS - start)))"
+  return $failed
+}
+
+[[ $# -ge 1 ]] || { sed -n '2,13p' "$0" >&2; exit 2; }
 case "$1" in
   fuzz) bash scripts/fuzz.sh --seconds "${2:?seconds}" ;;
   kills) campaign_kills "${2:?number of kills}" ;;
   broken-files) campaign_broken_files ;;
   build-matrix) campaign_build_matrix ;;
   storage) campaign_storage ;;
+  touches) campaign_touches "${2:?number of sessions a screen}" ;;
   all)
     bash scripts/fuzz.sh --seconds 300
     campaign_kills 1000
     campaign_broken_files
     campaign_storage
+    campaign_touches 200
     campaign_build_matrix
     ;;
-  *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+  *) sed -n '2,13p' "$0" >&2; exit 2 ;;
 esac

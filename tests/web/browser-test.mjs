@@ -134,6 +134,10 @@ async function gameSeconds(seconds) {
 }
 /// Waits until the game has run a frame, so that the next input arrives in a later one.
 const nextFrame = () => gameSeconds(1 / framesPerSecond);
+/// Whether the game runs a frame after frame `at`: a slow machine may take a while, so it is
+/// waited for rather than a fixed time.
+const framesGoOnAfter = (at) => page.waitForFunction((frame) => window.kestrova.frames() > frame, at,
+  { timeout: sceneTimeout }).then(() => true, () => false);
 /// Hides or shows the page as the browser does for a tab in the background.
 const setHidden = (hidden) => page.evaluate((value) => {
   Object.defineProperty(document, 'hidden', { value, configurable: true });
@@ -292,8 +296,7 @@ await check('a window taller than wide asks for the screen to be turned, and the
   const request = await page.textContent('#turn-text');
   await page.setViewportSize({ width: 1200, height: 700 });
   await page.waitForFunction(() => document.getElementById('turn').hidden, null, { timeout: sceneTimeout });
-  const goesOn = await page.waitForFunction((at) => window.kestrova.frames() > at, stillAt, { timeout: sceneTimeout })
-    .then(() => true, () => false);
+  const goesOn = await framesGoOnAfter(stillAt);
   expect(stillAt === waitingAt, `${stillAt - waitingAt} frames ran while the window was taller than wide`);
   expect(/sideways|wider than it is tall/.test(request), `the request reads "${request}"`);
   expect(goesOn, 'no frame ran once the window was wide again');
@@ -378,9 +381,7 @@ await check('a hidden page stops the game and a shown one goes on', async () => 
   await pause(500);
   const stillAt = await page.evaluate(() => window.kestrova.frames());
   await setHidden(false);
-  // A slow machine may take a while for the next frame: wait for it rather than a fixed time.
-  const goesOn = await page.waitForFunction((at) => window.kestrova.frames() > at, stillAt, { timeout: sceneTimeout })
-    .then(() => true, () => false);
+  const goesOn = await framesGoOnAfter(stillAt);
   expect(stillAt === hiddenAt, `${stillAt - hiddenAt} frames ran while hidden`);
   expect(goesOn, 'no frame ran once shown again');
 });

@@ -111,6 +111,7 @@ private:
     bool levelEndTouchBegan(engine::Touch& touch);
     /// Whether the dance bar has come all the way in and not started to leave.
     bool danceBarIn() const;
+    /// Whether the costume panel is shown and has not been sent out by the go-on button.
     bool costumePanelAnswers() const;
     bool danceBarLeaving() const;
     void pressGoOn();

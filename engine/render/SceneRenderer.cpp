@@ -304,15 +304,13 @@ void SceneRenderer::drawFade(float blackness) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-bool SceneRenderer::savePng(const std::string& path) {
-    int width = 0, height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-    return savePicture(path, std::max({maximumPictureSide, static_cast<std::uint32_t>(std::max(width, height))}));
-}
+bool SceneRenderer::savePng(const std::string& path) { return savePicture(path, std::nullopt); }
 
-bool SceneRenderer::savePicture(const std::string& path, std::uint32_t largestSide) {
+bool SceneRenderer::savePicture(const std::string& path, std::optional<std::uint32_t> largestSide) {
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    // Without a limit the picture may be as large as the screen it shows.
+    const std::uint32_t sideLimit = largestSide.value_or(static_cast<std::uint32_t>(std::max(width, height)));
     std::optional<std::string> png = encodedPng(renderer_, width, height);
     if (!png) {
         logWarning("picture cannot be written: %s (%s)", path.c_str(), SDL_GetError());
@@ -320,10 +318,10 @@ bool SceneRenderer::savePicture(const std::string& path, std::uint32_t largestSi
     }
     const Size expected{static_cast<float>(width), static_cast<float>(height)};
     // The file as it lies on disk must be the picture, read whole, before it is given its name.
-    WrittenFileCheck readsBackWhole = [expected, largestSide](const std::string& writtenPath) -> std::optional<std::string> {
+    WrittenFileCheck readsBackWhole = [expected, sideLimit](const std::string& writtenPath) -> std::optional<std::string> {
         std::optional<std::string> written = FileUtils::readFile(writtenPath);
         if (!written) return std::string("the written file cannot be read back");
-        std::optional<Size> size = checkedPngSize(*written, largestSide);
+        std::optional<Size> size = checkedPngSize(*written, sideLimit);
         if (!size || *size != expected) return std::string("the written file is not the whole picture");
         return std::nullopt;
     };

@@ -42,8 +42,9 @@ public:
     void completePendingCaptures();
 
 private:
-    /// `savePng` for a picture at most `largestSide` a side; anything larger is not written.
-    bool savePicture(const std::string& path, std::uint32_t largestSide);
+    /// `savePng` for a picture at most `largestSide` a side (none: any the screen has); anything
+    /// larger is not written.
+    bool savePicture(const std::string& path, std::optional<std::uint32_t> largestSide);
     struct Target {
         int widthPixels = 0;
         int heightPixels = 0;

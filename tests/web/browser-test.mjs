@@ -176,12 +176,17 @@ async function rubPoints(name, count) {
   }));
 }
 
+/// From the hub into the activity behind the hub's button `level`, past the interstitial card.
+async function enterActivity(level, scene) {
+  await hubReady();
+  await game.clickNode(level);
+  await game.waitForScene(scene);
+  await closeInterstitial();
+}
+
 /// From the hub into the Treatment, the tray open and the tissue ready.
 async function enterTreatment() {
-  await hubReady();
-  await game.clickNode('level_0');
-  await game.waitForScene('GamePlaySceneTreatment');
-  await closeInterstitial();
+  await enterActivity('level_0', 'GamePlaySceneTreatment');
   await gameSeconds(3);
   await game.clickNode('btn_0');
   await gameSeconds(1.5);
@@ -338,10 +343,7 @@ await check('a photo of the Make-up is saved as a download and into the gallery 
   await gameSeconds(2);
   await game.clickNode('home');
   await game.waitForScene('GamePlaySceneSelection');
-  await hubReady();
-  await game.clickNode('level_3');
-  await game.waitForScene('GamePlaySceneMakeUp');
-  await closeInterstitial();
+  await enterActivity('level_3', 'GamePlaySceneMakeUp');
   await gameSeconds(1.5);
   await game.clickNode('capture');
   await gameSeconds(3.6);

@@ -93,7 +93,7 @@ WebGame* WebGame::current() { return currentGame; }
 
 WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
                  const std::string& writableFolder, const LaunchOptions& options)
-    : window_(window), renderer_(renderer), startScreen_(options.startScreen) {
+    : window_(window), renderer_(renderer), startScreen_(options.startScreen), windowFlags_(SDL_GetWindowFlags(window)) {
     if (options.recordingSeed) std::srand(*options.recordingSeed);
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
@@ -129,7 +129,7 @@ bool WebGame::launch() {
 void WebGame::turn(std::uint64_t nowMilliseconds) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
-    if (hidden_ || !clock_ || director().hasEnded()) return;
+    if (waiting_ || !clock_ || director().hasEnded()) return;
     int due = clock_->framesDue(nowMilliseconds);
     for (int frame = 0; frame < due; ++frame) {
         director().stepFrame();
@@ -138,6 +138,10 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         if (recording_) recording_->recorder().frameRan();
     }
     if (due == 0) return;
+    drawFrame();
+}
+
+void WebGame::drawFrame() {
     sceneRenderer_->draw();
     SDL_RenderPresent(renderer_);
 }
@@ -150,9 +154,60 @@ void WebGame::pressBack() {
 }
 
 void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
-    if (hidden == hidden_) return;
     hidden_ = hidden;
-    if (hidden) {
+    followWaiting(nowMilliseconds);
+}
+
+// While the screen is lost nothing the game does can be seen: it waits as in the background rather
+// than play on unseen (a show, a timed scene) and take taps on buttons no one sees.
+void WebGame::loseDrawingContext() {
+    if (drawingContextLost_) return;
+    drawingContextLost_ = true;
+    followWaiting(0);
+    // Freed now, while the lost context ignores what is done with it. SDL cannot bring its GL renderer
+    // back, and freeing the renderer also drops SDL's handlers on the canvas: the window goes too, so
+    // that a new one listens again.
+    sceneRenderer_->releaseRenderer();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    lostWindowSize_ = {width, height};
+}
+
+bool WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
+    if (!drawingContextLost_) return true;
+    window_ = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, lostWindowSize_.first,
+                               lostWindowSize_.second, windowFlags_);
+    renderer_ = window_ ? makeRenderer(window_) : nullptr;
+    if (!renderer_) {
+        std::fprintf(stderr, "kestrova: the screen cannot be made again (%s): reload the page\n", SDL_GetError());
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    sceneRenderer_->useRenderer(renderer_);
+    followCanvasSize();
+    drawingContextLost_ = false;
+    drawFrame();
+    followWaiting(nowMilliseconds);
+    return true;
+}
+
+SDL_Renderer* WebGame::makeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // Without WebGL the game is still drawn, by SDL's software renderer onto the canvas.
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+void WebGame::followWaiting(std::uint64_t nowMilliseconds) {
+    bool waiting = hidden_ || drawingContextLost_;
+    if (waiting == waiting_) return;
+    waiting_ = waiting;
+    if (waiting) {
         cancelTouches();
         if (recording_) recording_->recorder().background();
         application_->applicationDidEnterBackground();
@@ -177,7 +232,7 @@ void WebGame::cancelTouches() {
 void WebGame::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followCanvasSize();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) followCanvasSize();
             return;
         case SDL_FINGERDOWN:
             handleFinger(event.tfinger, engine::TouchPhase::began);
@@ -201,6 +256,7 @@ void WebGame::handleEvent(const SDL_Event& event) {
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
+    if (!renderer_) return;
     engine::Size output = outputOf(renderer_);
     engine::Vec2 location = director().convertWindowToDesign({finger.x * output.width, finger.y * output.height});
     auto held = fingers_.find(finger.fingerId);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "desktop/FrameClock.h"
 #include "desktop/InputTranslator.h"
@@ -34,8 +35,9 @@ public:
         std::optional<unsigned> recordingSeed;
     };
 
-    /// Sets the engine up on the canvas's `window` and `renderer` (which must outlive this object),
-    /// the writable folder at `writableFolder` (ending in '/'), the data pack at `assetsFolder`.
+    /// Sets the engine up on the canvas's `window` and `renderer` (made by `makeRenderer`; owned from
+    /// now on, since a lost drawing context makes both anew), the writable folder at `writableFolder`
+    /// (ending in '/'), the data pack at `assetsFolder`.
     WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
             const std::string& writableFolder, const LaunchOptions& options);
     /// Not copyable: the host runtime and the page's call-backs are bound to this object.
@@ -56,6 +58,15 @@ public:
     void setHidden(bool hidden, std::uint64_t nowMilliseconds);
     /// Ends every touch held (a card of the host opened over the game).
     void cancelTouches();
+    /// The browser took the canvas's WebGL context away: the game waits, as in the background, and
+    /// the window and renderer that drew with it are freed.
+    void loseDrawingContext();
+    /// The browser gave the context back: a window and renderer are made again, every picture with
+    /// them, the current scene is drawn and the game goes on (unless the page is hidden). False when
+    /// they cannot be made; the game then goes on waiting.
+    bool restoreDrawingContext(std::uint64_t nowMilliseconds);
+    /// The canvas's renderer: WebGL where the browser has it, else SDL's software renderer.
+    static SDL_Renderer* makeRenderer(SDL_Window* window);
     /// The session's recording; null when the page does not record.
     PageRecording* recording() { return recording_.get(); }
 
@@ -73,6 +84,8 @@ private:
     void touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location);
     std::optional<int> takeFreeFinger();
     void followCanvasSize();
+    void followWaiting(std::uint64_t nowMilliseconds);
+    void drawFrame();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -96,6 +109,14 @@ private:
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
     std::bitset<sim::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
+    /// The canvas's drawing context is lost: no window or renderer until it comes back.
+    bool drawingContextLost_ = false;
+    /// Whether the game waits (hidden or without a drawing context), as an app in the background.
+    bool waiting_ = false;
+    /// How the window was made, so that it is made again the same way.
+    Uint32 windowFlags_ = 0;
+    /// The window's size when it was freed with the lost context (width, height).
+    std::pair<int, int> lostWindowSize_;
 };
 
 }  // namespace web

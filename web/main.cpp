@@ -47,6 +47,16 @@ EM_JS(void, answerRequest, (int id, int status, const char* body), {
     Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
 });
 
+// Plain listeners: emscripten drops its own handlers on the canvas with the GL context they came with.
+EM_JS(void, followDrawingContext, (), {
+    Module.canvas.addEventListener('webglcontextlost', (event) => {
+        // Else the browser never gives the context back.
+        event.preventDefault();
+        Module._kestrova_drawing_context_lost();
+    });
+    Module.canvas.addEventListener('webglcontextrestored', () => Module._kestrova_drawing_context_restored());
+});
+
 void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
 
 web::WebGame::LaunchOptions launchOptionsOfPage() {
@@ -62,13 +72,6 @@ web::WebGame::LaunchOptions launchOptionsOfPage() {
         std::fprintf(stderr, "no screen %s to start on\n", name);
     }
     return options;
-}
-
-SDL_Renderer* makeRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    // Without WebGL the game is still drawn, by SDL's software renderer onto the canvas.
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
 }
 
 /// A JSON text the page parses; returned from a static buffer that the next call replaces.
@@ -184,6 +187,16 @@ EMSCRIPTEN_KEEPALIVE void kestrova_set_hidden(int hidden) {
     if (game) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
+/// The browser took the canvas's WebGL context away.
+EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_lost() {
+    if (game) game->loseDrawingContext();
+}
+
+/// The browser gave the canvas's WebGL context back.
+EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_restored() {
+    if (game) game->restoreDrawingContext(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
 /// A card of the host opened over the game: the touches held end.
 EMSCRIPTEN_KEEPALIVE void kestrova_cancel_touches() {
     if (game) game->cancelTouches();
@@ -216,7 +229,7 @@ int main() {
     }
     SDL_Window* window = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pageWidth(),
                                           pageHeight(), SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? makeRenderer(window) : nullptr;
+    SDL_Renderer* renderer = window ? web::WebGame::makeRenderer(window) : nullptr;
     if (!renderer) {
         reportFailure(SDL_GetError());
         return 1;
@@ -227,6 +240,7 @@ int main() {
         reportFailure("the game's launch failed");
         return 1;
     }
+    followDrawingContext();
     reportStarted();
     // The browser's animation frames; the game's clock decides how many game frames each one runs.
     emscripten_set_main_loop(turn, 0, false);

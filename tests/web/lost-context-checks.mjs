@@ -3,6 +3,7 @@
 // an activity: the game waits meanwhile, then shows the picture it showed before and answers taps.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
+import { sceneTimeout } from './harness.mjs';
 
 // Mean difference of the colour channels (0-255) the shrunk pictures may have, as the hub's
 // comparison with the simulator allows.
@@ -33,10 +34,10 @@ export async function run(harness) {
     return Number(/difference ([\d.]+)/.exec(answer)[1]);
   }
 
-  /// Loses the canvas's WebGL context, lets the browser run some animation frames, gives it back;
-  /// the game frames run while it was lost.
-  async function loseAndRestoreContext() {
-    const framesRunWhileLost = await phone.page.evaluate((animationFrames) => new Promise((resolve, reject) => {
+  /// Loses the canvas's WebGL context, lets the browser run some animation frames (the page hidden
+  /// and shown meanwhile with `hideWhileLost`), gives it back and waits until the browser says it is back.
+  async function loseAndRestoreContext(hideWhileLost) {
+    const framesRunWhileLost = await phone.page.evaluate(([animationFrames, hide]) => new Promise((resolve, reject) => {
       const canvas = document.getElementById('canvas');
       // The game's own context: a canvas hands back the one it has.
       const context = canvas.getContext('webgl');
@@ -47,24 +48,38 @@ export async function run(harness) {
       }
       const afterAnimationFrames = (count, then) => requestAnimationFrame(() => (
         count <= 1 ? then() : afterAnimationFrames(count - 1, then)));
+      window.lostContextRestored = false;
+      canvas.addEventListener('webglcontextrestored', () => { window.lostContextRestored = true; }, { once: true });
+      const setHidden = (hidden) => {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
       canvas.addEventListener('webglcontextlost', () => {
         const framesWhenLost = window.kestrova.frames();
+        // Shown again, the game still has no screen to play on.
+        if (hide) {
+          setHidden(true);
+          setHidden(false);
+        }
         afterAnimationFrames(animationFrames, () => {
-          const framesRun = window.kestrova.frames() - framesWhenLost;
-          canvas.addEventListener('webglcontextrestored', () => resolve(framesRun), { once: true });
+          resolve(window.kestrova.frames() - framesWhenLost);
           losing.restoreContext();
         });
       }, { once: true });
       losing.loseContext();
-    }), lostAnimationFrames);
+    }), [lostAnimationFrames, hideWhileLost]);
     expect(framesRunWhileLost === 0, `${framesRunWhileLost} game frames ran while the context was lost`);
+    // The browser gives a lost context back only where the page asked for it.
+    const restored = await phone.page.waitForFunction(() => window.lostContextRestored, null, { timeout: sceneTimeout })
+      .then(() => true, () => false);
+    expect(restored, 'the browser did not give the context back');
   }
 
   /// The picture after a lost and restored context against the one before it.
-  async function expectPictureBack(name) {
+  async function expectPictureBack(name, { hideWhileLost = false } = {}) {
     await phone.gameSeconds(0.5);
     const before = await canvasShot(`${name}-before`);
-    await loseAndRestoreContext();
+    await loseAndRestoreContext(hideWhileLost);
     // Drawn again at once; a few frames on, the game has gone on from where it waited.
     await phone.gameSeconds(1 / 3);
     const after = await canvasShot(`${name}-after`);
@@ -90,7 +105,7 @@ export async function run(harness) {
     await phone.gameSeconds(3);
     await expectPictureBack('Treatment');
     // Lost twice: the new context is lost and given back as the first was.
-    await expectPictureBack('Treatment, a second time');
+    await expectPictureBack('Treatment, a second time, hidden and shown meanwhile', { hideWhileLost: true });
     await phone.game.clickNode('home');
     await phone.game.waitForScene('GamePlaySceneSelection');
   });

@@ -112,6 +112,14 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
     currentGame = this;
 }
 
+WebGame::~WebGame() {
+    if (currentGame == this) currentGame = nullptr;
+    // The pictures go before the renderer they were made on.
+    sceneRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
 bool WebGame::launch() {
     if (!application_->applicationDidFinishLaunching()) return false;
     // As the simulator's --start: after the launch, before the host is attached.

@@ -40,6 +40,8 @@ public:
     /// (ending in '/'), the data pack at `assetsFolder`.
     WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
             const std::string& writableFolder, const LaunchOptions& options);
+    /// Frees the renderer's pictures, the renderer and the window.
+    ~WebGame();
     /// Not copyable: the host runtime and the page's call-backs are bound to this object.
     WebGame(const WebGame&) = delete;
     /// Not copyable.

@@ -96,6 +96,11 @@ export async function run(harness) {
       await gameSeconds(0.6);
     }
     expect(await dialogOpen(), 'the back gesture does not open the exit dialog');
+    // One setting that launches keep and one that each launch writes anew.
+    await page.evaluate(() => {
+      window.kestrova.storeBool('video10Viewed', true);
+      window.kestrova.storeBool('soundState', false);
+    });
     await settled(page, gameSeconds, 'text/yes');
     // Lifted at once: the game ends with the touch's start and runs no frame to see it lift.
     await tapAt(await game.centre('text/yes'));
@@ -115,6 +120,8 @@ export async function run(harness) {
     const framesAtSplash = await frames(page);
     expect(await page.locator('#goodbye').isHidden(), 'the goodbye screen stays over the new game');
     expect(framesAtSplash < 2 * 30, `the new game is ${framesAtSplash} frames old on the splash`);
+    expect(await game.stored('soundState') === true && await game.stored('video10Viewed') === true,
+      `after the new launch soundState is ${await game.stored('soundState')}, video10Viewed ${await game.stored('video10Viewed')}`);
     await game.waitForScene('MainMenu');
     await gameSeconds(3.6);
     await game.clickNode('playBtn');

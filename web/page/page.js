@@ -140,8 +140,10 @@
     document.getElementById('play-again').focus();
   }
   function playAgain() {
-    if (goodbye.hidden || !Module.ccall('kestrova_play_again', 'number', [], [])) return;
+    if (goodbye.hidden) return;
     goodbye.hidden = true;
+    // A launch that fails shows its problem instead.
+    if (!Module.ccall('kestrova_play_again', 'number', [], [])) return;
     canvas.focus();
     host.attach(game);
     followVisibility();

@@ -132,6 +132,48 @@ export async function run(harness) {
     expect(loads.length === 0, 'Retry reloaded the page');
   });
 
+  // Earlier builds kept the writable folder with emscripten's IDBFS: a returning player's settings
+  // are in its layout, which the page reads as it is.
+  await check('settings kept in the layout of earlier builds are read, and the browser is asked to keep them', async () => {
+    const phone = await openPhone({ contextOptions: { serviceWorkers: 'block' } });
+    await phone.page.addInitScript(() => {
+      window.persistAsked = 0;
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => {
+        window.persistAsked += 1;
+        return persist();
+      };
+    });
+    // A settings file with the Stage unlocked, made by a page that keeps nothing.
+    await phone.game.load(`${address}?fresh`);
+    await phone.page.evaluate(() => window.kestrova.storeBool('video10Viewed', true));
+    const settings = await phone.page.evaluate(() => Array.from(window.kestrova.readFile('settings.sqlite')));
+    await phone.page.evaluate((bytes) => new Promise((done, failed) => {
+      const request = indexedDB.open('/kestrova-data', 21);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onerror = () => failed(request.error);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction(['FILE_DATA'], 'readwrite');
+        transaction.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) },
+          '/kestrova-data/settings.sqlite');
+        transaction.oncomplete = () => {
+          request.result.close();
+          done();
+        };
+        transaction.onabort = () => failed(transaction.error);
+      };
+    }), settings);
+    await phone.game.load(address);
+    const [unlocked, asked, state] = await phone.page.evaluate(() =>
+      [window.kestrova.storedValue('video10Viewed'), window.persistAsked, Module.kestrovaPage.settingsState()]);
+    await phone.close();
+    expect(unlocked === true, `video10Viewed is ${unlocked} after the reload`);
+    expect(asked === 1, `the browser was asked ${asked} times to keep the storage`);
+    expect(state !== 'failed', 'the page says the settings cannot be kept');
+  });
+
   /// Counts the page's notices that settings cannot be kept.
   function countNotKeptNotices(text) {
     window.notKeptNotices = 0;

@@ -26,8 +26,8 @@ namespace {
 /// The squeeze a 100-pixel banner gives a 640-pixel-high screen, from its bottom.
 constexpr float bannerSqueeze = 0.84f;
 
-/// Mean difference of the colour channels (0-255) two renderers' frames may have: filtering and
-/// rasterising rules part them by a level or two along the pictures' edges.
+/// How far apart two renderers' frames may be (`meanDifference`, 0-255): their filtering and
+/// rasterising rules part them by under a level. A picture drawn out of shape gives 4 to 10.
 constexpr double agreement = 1.5;
 
 /// A renderer and the scene renderer drawing onto it; `draw` gives a copy of the frame, ARGB8888.
@@ -228,14 +228,14 @@ protected:
 };
 
 TEST_P(RendererAgreementTest, LevelUpWheelTurningUnderTheBannersSqueeze) {
-    addLevelUpWheel(70);
+    ASSERT_NO_FATAL_FAILURE(addLevelUpWheel(70));
     expectAlike(960, 640);
 }
 
 // Exact fit onto a landscape phone's page below its banner (844 x 290) stretches the design space
-// twice as much across as down: the wheel's turned rewards with it.
+// twice as much across as down, on top of the squeeze: the wheel's turned rewards with it.
 TEST_P(RendererAgreementTest, LevelUpWheelStretchedOntoAWideScreen) {
-    addLevelUpWheel(200);
+    ASSERT_NO_FATAL_FAILURE(addLevelUpWheel(200));
     expectAlike(844, 290);
 }
 

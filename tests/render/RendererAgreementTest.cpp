@@ -145,7 +145,9 @@ double meanDifference(SDL_Surface* reference, SDL_Surface* frame) {
             const Uint32 drawn = pixelAt(frame, x, y);
             int nearest = apart(drawn, pixelAt(reference, x, y));
             for (int dy = -1; dy <= 1 && nearest > 0; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) nearest = std::min(nearest, apart(drawn, pixelAt(reference, x + dx, y + dy)));
+                for (int dx = -1; dx <= 1; ++dx) {
+                    nearest = std::min(nearest, apart(drawn, pixelAt(reference, x + dx, y + dy)));
+                }
             }
             total += nearest;
         }

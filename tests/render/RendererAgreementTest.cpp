@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -189,18 +190,23 @@ protected:
         RenderTest::TearDown();
     }
 
+    /// The renderer under test onto a frame of that size; null, with the reason in `problem`, where
+    /// it cannot be had.
+    std::unique_ptr<Drawer> rendererUnderTest(int width, int height, std::string& problem) {
+        const RendererCase& renderer = GetParam();
+        if (renderer.windowRenderer.empty()) return std::make_unique<SoftwareDrawer>(width, height, false);
+        auto window = std::make_unique<WindowDrawer>(width, height, renderer.windowRenderer);
+        problem = window->problem();
+        if (!problem.empty()) return nullptr;
+        return window;
+    }
+
     /// Draws the scene on the software canvas and on the renderer under test onto frames of that
     /// size and expects them alike; skips the test where the renderer cannot be had.
     void expectAlike(int width, int height) {
-        const RendererCase& renderer = GetParam();
-        std::unique_ptr<Drawer> tested;
-        if (renderer.windowRenderer.empty()) {
-            tested = std::make_unique<SoftwareDrawer>(width, height, false);
-        } else {
-            auto window = std::make_unique<WindowDrawer>(width, height, renderer.windowRenderer);
-            if (!window->problem().empty()) GTEST_SKIP() << window->problem();
-            tested = std::move(window);
-        }
+        std::string problem;
+        std::unique_ptr<Drawer> tested = rendererUnderTest(width, height, problem);
+        if (!tested) GTEST_SKIP() << problem;
         SoftwareDrawer canvas(width, height, true);
         SurfacePointer expected = canvas.draw();
         SurfacePointer drawn = tested->draw();
@@ -268,6 +274,34 @@ TEST_P(RendererAgreementTest, PicturesTurnedMirroredTintedAndFadedUnderTheSqueez
     part->setTextureRect({40, 60, 200, 120});
     part->setRotation(-35);
     expectAlike(960, 640);
+}
+
+// A picture whose turn undoes its parent's, in a parent scaled unevenly, has level rows but slanted
+// columns: no upright copy draws it. Turned a hair further it is drawn as a turned picture on every
+// renderer, and must look the same at level.
+TEST_P(RendererAgreementTest, PictureTurnedBackLevelInAnUnevenlyScaledParentKeepsItsSlant) {
+    Node* parent = addNode(screen);
+    parent->setPosition(480, 330);
+    parent->setRotation(45);
+    parent->setScale(2, 1);
+    Sprite* picture = addSprite(parent, "reward/wheel.png", {0, 0});
+    // The turn that brings the picture's rows back level through the parent's turn and scale.
+    const auto levelTurn = static_cast<float>(-std::atan(2.0) * 180 / std::numbers::pi);
+    picture->setRotation(levelTurn);
+    const AffineTransform placed = picture->nodeToWorldTransform();
+    ASSERT_NEAR(placed.b / placed.a, 0, 1e-6);
+    std::string problem;
+    std::unique_ptr<Drawer> tested = rendererUnderTest(960, 640, problem);
+    if (!tested) GTEST_SKIP() << problem;
+    SoftwareDrawer canvas(960, 640, true);
+    for (Drawer* drawer : {tested.get(), static_cast<Drawer*>(&canvas)}) {
+        SCOPED_TRACE(drawer == &canvas ? "on the software canvas" : GetParam().name);
+        picture->setRotation(levelTurn + 0.05f);
+        SurfacePointer turned = drawer->draw();
+        picture->setRotation(levelTurn);
+        SurfacePointer level = drawer->draw();
+        EXPECT_LE(meanDifference(turned.get(), level.get()), agreement);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RendererAgreementTest, testing::ValuesIn(renderers),

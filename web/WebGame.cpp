@@ -13,6 +13,7 @@
 #include "desktop/MixerSoundBackend.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/TextureCache.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
@@ -91,14 +92,14 @@ std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& option
 
 WebGame* WebGame::current() { return currentGame; }
 
-WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-                 const std::string& writableFolder, const LaunchOptions& options)
-    : window_(window), renderer_(renderer), startScreen_(options.startScreen), windowFlags_(SDL_GetWindowFlags(window)) {
+WebGame::WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std::string& writableFolder,
+                 const LaunchOptions& options)
+    : canvas_(canvas), startScreen_(options.startScreen), drawingContextLost_(canvas.isLost()) {
     if (options.recordingSeed) std::srand(*options.recordingSeed);
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
     // Before the store is first opened, which makes its file.
-    recordedScreen_ = outputOf(renderer_);
+    recordedScreen_ = outputOf(canvas_.renderer());
     recording_ = recordingFor(options, recordedScreen_);
     engine::soundEngine().setBackend(std::make_unique<desktop::MixerSoundBackend>());
     engine::settingsStore().setWriteObserver([](const std::string&, const engine::StoredValue&) { keepWritableFolder(); });
@@ -106,18 +107,15 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
                                 [](const std::string& text) { sendToPageHost(text.c_str()); });
     engine::setHostRuntime(&hostRuntime_);
     engine::setUrlOpener(openUrlInBrowser);
-    sceneRenderer_.emplace(renderer_);
+    sceneRenderer_.emplace(canvas_.renderer());
     followCanvasSize();
     application_ = makeGameApplication();
     currentGame = this;
 }
 
 WebGame::~WebGame() {
+    close();
     if (currentGame == this) currentGame = nullptr;
-    // The pictures go before the renderer they were made on.
-    sceneRenderer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
 }
 
 bool WebGame::launch() {
@@ -131,27 +129,30 @@ bool WebGame::launch() {
         }
     }
     clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), framesPerSecond(), maximumFramesPerTurn);
+    // Launched while the canvas has no drawing context: the game waits for it.
+    followWaiting(static_cast<std::uint64_t>(emscripten_get_now()));
     return true;
 }
 
 void WebGame::turn(std::uint64_t nowMilliseconds) {
+    if (closed_) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-    if (waiting_ || !clock_ || director().hasEnded()) return;
+    while (!director().hasEnded() && SDL_PollEvent(&event)) handleEvent(event);
+    if (closeIfEnded() || waiting_ || !clock_) return;
     int due = clock_->framesDue(nowMilliseconds);
-    for (int frame = 0; frame < due; ++frame) {
+    for (int frame = 0; frame < due && !director().hasEnded(); ++frame) {
         director().stepFrame();
         sceneRenderer_->completePendingCaptures();
         // The frames the game ran: a replay runs exactly these.
         if (recording_) recording_->recorder().frameRan();
     }
-    if (due == 0) return;
+    if (closeIfEnded() || due == 0) return;
     drawFrame();
 }
 
 void WebGame::drawFrame() {
     sceneRenderer_->draw();
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(canvas_.renderer());
 }
 
 void WebGame::deliverHostText(const std::string& text) { NDKHelper::receiveHostText(text); }
@@ -172,48 +173,23 @@ void WebGame::loseDrawingContext() {
     if (drawingContextLost_) return;
     drawingContextLost_ = true;
     followWaiting(0);
-    // Freed now, while the lost context ignores what is done with it. SDL cannot bring its GL renderer
-    // back, and freeing the renderer also drops SDL's handlers on the canvas: the window goes too, so
-    // that a new one listens again.
-    sceneRenderer_->releaseRenderer();
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    lostWindowSize_ = {width, height};
+    if (sceneRenderer_) sceneRenderer_->releaseRenderer();
 }
 
-bool WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
-    if (!drawingContextLost_) return true;
-    window_ = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, lostWindowSize_.first,
-                               lostWindowSize_.second, windowFlags_);
-    renderer_ = window_ ? makeRenderer(window_) : nullptr;
-    if (!renderer_) {
-        std::fprintf(stderr, "kestrova: the screen cannot be made again (%s): reload the page\n", SDL_GetError());
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        return false;
-    }
-    sceneRenderer_->useRenderer(renderer_);
-    followCanvasSize();
+void WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
+    if (!drawingContextLost_ || canvas_.isLost()) return;
     drawingContextLost_ = false;
-    drawFrame();
+    if (sceneRenderer_) {
+        sceneRenderer_->useRenderer(canvas_.renderer());
+        followCanvasSize();
+        drawFrame();
+    }
     followWaiting(nowMilliseconds);
-    return true;
-}
-
-SDL_Renderer* WebGame::makeRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    // Without WebGL the game is still drawn, by SDL's software renderer onto the canvas.
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
 }
 
 void WebGame::followWaiting(std::uint64_t nowMilliseconds) {
     bool waiting = hidden_ || drawingContextLost_;
-    if (waiting == waiting_) return;
+    if (waiting == waiting_ || closed_) return;
     waiting_ = waiting;
     if (waiting) {
         cancelTouches();
@@ -240,7 +216,7 @@ void WebGame::cancelTouches() {
 void WebGame::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) followCanvasSize();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !canvas_.isLost()) followCanvasSize();
             return;
         case SDL_FINGERDOWN:
             handleFinger(event.tfinger, engine::TouchPhase::began);
@@ -264,8 +240,8 @@ void WebGame::handleEvent(const SDL_Event& event) {
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
-    if (!renderer_) return;
-    engine::Size output = outputOf(renderer_);
+    if (canvas_.isLost()) return;
+    engine::Size output = outputOf(canvas_.renderer());
     engine::Vec2 location = director().convertWindowToDesign({finger.x * output.width, finger.y * output.height});
     auto held = fingers_.find(finger.fingerId);
     if (phase == engine::TouchPhase::began) {
@@ -322,13 +298,43 @@ std::optional<int> WebGame::takeFreeFinger() {
 }
 
 void WebGame::followCanvasSize() {
-    engine::Size output = outputOf(renderer_);
+    if (canvas_.isLost()) return;
+    engine::Size output = outputOf(canvas_.renderer());
     if (recording_ && output != recordedScreen_) {
         recording_->recorder().screen(static_cast<int>(output.width), static_cast<int>(output.height));
         recordedScreen_ = output;
     }
     director().setFrameSizeInPixels(output);
-    mouse_.setSizes(sizeOf(window_), output);
+    mouse_.setSizes(sizeOf(canvas_.window()), output);
+}
+
+// The game ended itself (the exit dialog's yes) while input or a frame ran.
+bool WebGame::closeIfEnded() {
+    if (!director().hasEnded()) return false;
+    close();
+    return true;
+}
+
+// Back to the engine of a new page, as the desktop's and the simulator's runs leave it: no scene,
+// no sound (closing SDL's audio device closes the browser's audio context, so nothing plays on),
+// no pictures, the settings store closed (a new launch opens it again), the canvas black.
+void WebGame::close() {
+    if (closed_) return;
+    closed_ = true;
+    application_.reset();
+    director().reset();
+    sceneRenderer_.reset();
+    engine::soundEngine().reset();
+    engine::soundEngine().setBackend(nullptr);
+    engine::textureCache().removeAllTextures();
+    engine::fileUtils().clearSearchPaths();
+    engine::closeSettingsStore();
+    engine::setHostRuntime(nullptr);
+    engine::setUrlOpener(nullptr);
+    if (canvas_.isLost()) return;
+    SDL_SetRenderDrawColor(canvas_.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(canvas_.renderer());
+    SDL_RenderPresent(canvas_.renderer());
 }
 
 }  // namespace web

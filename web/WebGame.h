@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "desktop/FrameClock.h"
 #include "desktop/InputTranslator.h"
@@ -16,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
 #include "sim/ScriptLine.h"
+#include "web/PageCanvas.h"
 #include "web/PageRecording.h"
 
 namespace web {
@@ -35,17 +35,16 @@ public:
         std::optional<unsigned> recordingSeed;
     };
 
-    /// Sets the engine up on the canvas's `window` and `renderer` (made by `makeRenderer`; owned from
-    /// now on, since a lost drawing context makes both anew), the writable folder at `writableFolder`
-    /// (ending in '/'), the data pack at `assetsFolder`.
-    WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-            const std::string& writableFolder, const LaunchOptions& options);
-    /// Frees the renderer's pictures, the renderer and the window.
-    ~WebGame();
+    /// Sets the engine up on the page's `canvas` (which must outlive this object), the writable
+    /// folder at `writableFolder` (ending in '/'), the data pack at `assetsFolder`.
+    WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std::string& writableFolder,
+            const LaunchOptions& options);
     /// Not copyable: the host runtime and the page's call-backs are bound to this object.
     WebGame(const WebGame&) = delete;
     /// Not copyable.
     WebGame& operator=(const WebGame&) = delete;
+    /// Leaves the engine as a new page has it.
+    ~WebGame();
 
     /// Launches the game; false when the launch failed.
     bool launch();
@@ -60,17 +59,17 @@ public:
     void setHidden(bool hidden, std::uint64_t nowMilliseconds);
     /// Ends every touch held (a card of the host opened over the game).
     void cancelTouches();
-    /// The browser took the canvas's WebGL context away: the game waits, as in the background, and
-    /// the window and renderer that drew with it are freed.
+    /// The browser is taking the canvas's WebGL context away: the game waits, as in the background,
+    /// and frees its pictures on the canvas's renderer, which goes next.
     void loseDrawingContext();
-    /// The browser gave the context back: a window and renderer are made again, every picture with
-    /// them, the current scene is drawn and the game goes on (unless the page is hidden). False when
-    /// they cannot be made; the game then goes on waiting.
-    bool restoreDrawingContext(std::uint64_t nowMilliseconds);
-    /// The canvas's renderer: WebGL where the browser has it, else SDL's software renderer.
-    static SDL_Renderer* makeRenderer(SDL_Window* window);
+    /// The canvas has been made again with the context given back: every picture is made again on
+    /// it, the current scene is drawn and the game goes on (unless the page is hidden).
+    void restoreDrawingContext(std::uint64_t nowMilliseconds);
     /// The session's recording; null when the page does not record.
     PageRecording* recording() { return recording_.get(); }
+    /// Whether the game has ended (the exit dialog's yes): it runs no frame and plays no sound any
+    /// more, and the engine is back as a new page has it. The recording stays readable.
+    bool hasEnded() const { return closed_; }
 
     /// The game on this page; null before it is made.
     static WebGame* current();
@@ -88,9 +87,10 @@ private:
     void followCanvasSize();
     void followWaiting(std::uint64_t nowMilliseconds);
     void drawFrame();
+    bool closeIfEnded();
+    void close();
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    PageCanvas& canvas_;
     engine::InProcessHostRuntime hostRuntime_;
     std::unique_ptr<engine::Application> application_;
     std::optional<engine::SceneRenderer> sceneRenderer_;
@@ -111,14 +111,11 @@ private:
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
     std::bitset<sim::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
-    /// The canvas's drawing context is lost: no window or renderer until it comes back.
+    /// The canvas has no drawing context: nothing can be drawn until it comes back.
     bool drawingContextLost_ = false;
     /// Whether the game waits (hidden or without a drawing context), as an app in the background.
     bool waiting_ = false;
-    /// How the window was made, so that it is made again the same way.
-    Uint32 windowFlags_ = 0;
-    /// The window's size when it was freed with the lost context (width, height).
-    std::pair<int, int> lostWindowSize_;
+    bool closed_ = false;
 };
 
 }  // namespace web

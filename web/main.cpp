@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
+#include "web/PageCanvas.h"
 #include "web/WebGame.h"
 
 namespace {
@@ -43,21 +44,10 @@ EM_JS(int, pageStartScreen, (char* buffer, int size), {
 EM_JS(int, pageHeight, (), { return Module.kestrovaPage.height(); });
 EM_JS(void, reportStarted, (), { Module.kestrovaPage.started(); });
 EM_JS(void, reportFailure, (const char* text), { Module.kestrovaPage.failed(UTF8ToString(text)); });
+EM_JS(void, reportEnded, (), { Module.kestrovaPage.ended(); });
 EM_JS(void, answerRequest, (int id, int status, const char* body), {
     Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
 });
-
-// Plain listeners: emscripten drops its own handlers on the canvas with the GL context they came with.
-EM_JS(void, followDrawingContext, (), {
-    Module.canvas.addEventListener('webglcontextlost', (event) => {
-        // Else the browser never gives the context back.
-        event.preventDefault();
-        Module._kestrova_drawing_context_lost();
-    });
-    Module.canvas.addEventListener('webglcontextrestored', () => Module._kestrova_drawing_context_restored());
-});
-
-void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
 
 web::WebGame::LaunchOptions launchOptionsOfPage() {
     web::WebGame::LaunchOptions options;
@@ -73,6 +63,39 @@ web::WebGame::LaunchOptions launchOptionsOfPage() {
     }
     return options;
 }
+
+// The canvas's window and renderer, made once for the page (and again after a lost drawing
+// context): each game on it draws there.
+std::unique_ptr<web::PageCanvas> canvas;
+
+/// Makes the game and launches it; false, told to the page, when the launch failed.
+bool startGame() {
+    game = std::make_unique<web::WebGame>(*canvas, assetsFolder, writableFolder, launchOptionsOfPage());
+    if (game->launch()) return true;
+    reportFailure("the game's launch failed");
+    return false;
+}
+
+/// The page's entries that act on the game do nothing once it has ended.
+bool gameRuns() { return game && !game->hasEnded(); }
+
+void turn() {
+    game->turn(static_cast<std::uint64_t>(emscripten_get_now()));
+    if (!game->hasEnded()) return;
+    // No frame runs until the page's Play again.
+    emscripten_cancel_main_loop();
+    reportEnded();
+}
+
+// Plain listeners: emscripten drops its own handlers on the canvas with the GL context they came with.
+EM_JS(void, followDrawingContext, (), {
+    Module.canvas.addEventListener('webglcontextlost', (event) => {
+        // Else the browser never gives the context back.
+        event.preventDefault();
+        Module._kestrova_drawing_context_lost();
+    });
+    Module.canvas.addEventListener('webglcontextrestored', () => Module._kestrova_drawing_context_restored());
+});
 
 /// A JSON text the page parses; returned from a static buffer that the next call replaces.
 const char* keptText(json_t* value) {
@@ -105,7 +128,7 @@ extern "C" {
 
 /// A text from the page's host to the game's native entry.
 EMSCRIPTEN_KEEPALIVE void kestrova_deliver(const char* text) {
-    if (game && text) game->deliverHostText(text);
+    if (gameRuns() && text) game->deliverHostText(text);
 }
 
 /// The host writes a bool straight into the settings store ("isUnityPlaying" after a video).
@@ -153,8 +176,9 @@ EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
 /// Makes the screen class `className` the running scene, as the simulator's --start does (the
 /// page's ?start=CLASS); false for a class the game does not know.
 EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
-    engine::Scene* scene = className && screenDirectory().hasScreen(className) ? screenDirectory().makeScreen(className)
-                                                                                : nullptr;
+    engine::Scene* scene = gameRuns() && className && screenDirectory().hasScreen(className)
+                               ? screenDirectory().makeScreen(className)
+                               : nullptr;
     if (!scene) return 0;
     engine::Director::instance().replaceScene(scene, 0);
     return 1;
@@ -179,32 +203,43 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_recorded_trace() {
 
 /// The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void kestrova_back() {
-    if (game) game->pressBack();
+    if (gameRuns()) game->pressBack();
 }
 
 /// The page was hidden (1) or shown (0).
 EMSCRIPTEN_KEEPALIVE void kestrova_set_hidden(int hidden) {
-    if (game) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
+    if (gameRuns()) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
-/// The browser took the canvas's WebGL context away.
+/// The browser takes the canvas's WebGL context away: the game's pictures, then the canvas's
+/// renderer and window are freed.
 EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_lost() {
-    if (game) game->loseDrawingContext();
+    if (gameRuns()) game->loseDrawingContext();
+    canvas->release();
 }
 
-/// The browser gave the canvas's WebGL context back.
+/// The browser gave the canvas's WebGL context back: the canvas is made again, and the game on it.
 EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_restored() {
-    if (game) game->restoreDrawingContext(static_cast<std::uint64_t>(emscripten_get_now()));
+    if (!canvas->remake()) {
+        std::fprintf(stderr, "kestrova: the screen cannot be made again (%s): reload the page\n", SDL_GetError());
+        return;
+    }
+    if (gameRuns()) game->restoreDrawingContext(static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
 /// A card of the host opened over the game: the touches held end.
 EMSCRIPTEN_KEEPALIVE void kestrova_cancel_touches() {
-    if (game) game->cancelTouches();
+    if (gameRuns()) game->cancelTouches();
 }
 
 /// Sends a request through the game's web client; the page is answered with `id`, the status and
-/// the body, or status 0 and no body when no reply came.
+/// the body, or status 0 and no body when no reply came (at once once the game has ended: no
+/// frame would hand the reply over).
 EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connectTimeoutSeconds) {
+    if (!gameRuns()) {
+        answerRequest(id, 0, nullptr);
+        return;
+    }
     engine::webClient().send({url ? url : "", "page", connectTimeoutSeconds},
                              [id](const engine::WebRequest&, const engine::WebReply* reply) {
                                  if (!reply) {
@@ -213,6 +248,18 @@ EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connec
                                  }
                                  answerRequest(id, static_cast<int>(reply->status), reply->body.c_str());
                              });
+}
+
+/// The page's Play again once the game has ended: a new launch on the same canvas, which reads the
+/// settings store as a new page would; 1 when the game runs again.
+EMSCRIPTEN_KEEPALIVE int kestrova_play_again() {
+    if (!game || !game->hasEnded()) return 0;
+    game.reset();
+    // What was tapped or pressed while the game was over is not the new game's input.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (!startGame()) return 0;
+    emscripten_set_main_loop(turn, 0, false);
+    return 1;
 }
 
 }  // extern "C"
@@ -229,18 +276,15 @@ int main() {
     }
     SDL_Window* window = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pageWidth(),
                                           pageHeight(), SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? web::WebGame::makeRenderer(window) : nullptr;
+    SDL_Renderer* renderer = window ? web::PageCanvas::makeRenderer(window) : nullptr;
     if (!renderer) {
         reportFailure(SDL_GetError());
         return 1;
     }
     registerGameScreens(screenDirectory());
-    game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder, launchOptionsOfPage());
-    if (!game->launch()) {
-        reportFailure("the game's launch failed");
-        return 1;
-    }
+    canvas = std::make_unique<web::PageCanvas>(window, renderer);
     followDrawingContext();
+    if (!startGame()) return 1;
     reportStarted();
     // The browser's animation frames; the game's clock decides how many game frames each one runs.
     emscripten_set_main_loop(turn, 0, false);

@@ -1,6 +1,7 @@
 // A phone drops a page's WebGL context under memory pressure or in the background. On a phone-sized
-// page with touch only, the context is lost and given back (WEBGL_lose_context) in the hub and in
-// an activity: the game waits meanwhile, then shows the picture it showed before and answers taps.
+// page with touch only, the context is lost and given back (WEBGL_lose_context) in the hub, in an
+// activity and on the goodbye screen: the game waits meanwhile, then shows the picture it showed
+// before and answers taps, and a game started while it is lost waits for it.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { sceneTimeout } from './harness.mjs';
@@ -34,45 +35,56 @@ export async function run(harness) {
     return Number(/difference ([\d.]+)/.exec(answer)[1]);
   }
 
-  /// Loses the canvas's WebGL context, lets the browser run some animation frames (the page hidden
-  /// and shown meanwhile with `hideWhileLost`), gives it back and waits until the browser says it is back.
-  async function loseAndRestoreContext(hideWhileLost) {
-    const framesRunWhileLost = await phone.page.evaluate(([animationFrames, hide]) => new Promise((resolve, reject) => {
+  /// Loses the canvas's WebGL context and waits until the browser says it is lost.
+  async function loseContext() {
+    await phone.page.evaluate(() => new Promise((resolve, reject) => {
       const canvas = document.getElementById('canvas');
       // The game's own context: a canvas hands back the one it has.
       const context = canvas.getContext('webgl');
-      const losing = context && context.getExtension('WEBGL_lose_context');
-      if (!losing) {
+      window.contextLosing = context && context.getExtension('WEBGL_lose_context');
+      if (!window.contextLosing) {
         reject(new Error('the canvas has no WebGL context that can be lost'));
         return;
       }
-      const afterAnimationFrames = (count, then) => requestAnimationFrame(() => (
-        count <= 1 ? then() : afterAnimationFrames(count - 1, then)));
-      window.lostContextRestored = false;
-      canvas.addEventListener('webglcontextrestored', () => { window.lostContextRestored = true; }, { once: true });
-      const setHidden = (hidden) => {
-        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      };
-      canvas.addEventListener('webglcontextlost', () => {
-        const framesWhenLost = window.kestrova.frames();
-        // Shown again, the game still has no screen to play on.
-        if (hide) {
-          setHidden(true);
-          setHidden(false);
-        }
-        afterAnimationFrames(animationFrames, () => {
-          resolve(window.kestrova.frames() - framesWhenLost);
-          losing.restoreContext();
-        });
-      }, { once: true });
-      losing.loseContext();
-    }), [lostAnimationFrames, hideWhileLost]);
-    expect(framesRunWhileLost === 0, `${framesRunWhileLost} game frames ran while the context was lost`);
+      canvas.addEventListener('webglcontextlost', () => resolve(), { once: true });
+      window.contextLosing.loseContext();
+    }));
+  }
+
+  /// Gives the lost context back and waits until the browser says it is back.
+  async function restoreContext() {
+    await phone.page.evaluate(() => {
+      window.contextRestored = false;
+      const canvas = document.getElementById('canvas');
+      canvas.addEventListener('webglcontextrestored', () => { window.contextRestored = true; }, { once: true });
+      window.contextLosing.restoreContext();
+    });
     // The browser gives a lost context back only where the page asked for it.
-    const restored = await phone.page.waitForFunction(() => window.lostContextRestored, null, { timeout: sceneTimeout })
+    const restored = await phone.page.waitForFunction(() => window.contextRestored, null, { timeout: sceneTimeout })
       .then(() => true, () => false);
     expect(restored, 'the browser did not give the context back');
+  }
+
+  /// Game frames run over some of the browser's animation frames.
+  const framesRunOverAnimationFrames = () => phone.page.evaluate((count) => new Promise((resolve) => {
+    const first = window.kestrova.frames();
+    const after = (left) => requestAnimationFrame(() => (
+      left <= 1 ? resolve(window.kestrova.frames() - first) : after(left - 1)));
+    after(count);
+  }), lostAnimationFrames);
+
+  /// Loses the context, lets the browser run some animation frames (the page hidden and shown
+  /// meanwhile with `hideWhileLost`) in which the game must run none, and gives it back.
+  async function loseAndRestoreContext(hideWhileLost) {
+    await loseContext();
+    // Shown again, the game still has no screen to play on.
+    if (hideWhileLost) {
+      await phone.setHidden(true);
+      await phone.setHidden(false);
+    }
+    const framesRun = await framesRunOverAnimationFrames();
+    expect(framesRun === 0, `${framesRun} game frames ran while the context was lost`);
+    await restoreContext();
   }
 
   /// The picture after a lost and restored context against the one before it.
@@ -108,6 +120,47 @@ export async function run(harness) {
     await expectPictureBack('Treatment, a second time, hidden and shown meanwhile', { hideWhileLost: true });
     await phone.game.clickNode('home');
     await phone.game.waitForScene('GamePlaySceneSelection');
+  });
+
+  await check('a context lost on the goodbye screen is back for Play again, whose game waits for it', async () => {
+    expect(phone !== null, 'no phone page from the checks before');
+    const { page, game, touch, finger, gameSeconds } = phone;
+    // Down and up at once: on the goodbye screen no game frame runs between them.
+    const tapAt = async (point) => {
+      await touch('touchStart', [finger(0, point)]);
+      await touch('touchEnd', []);
+    };
+    await game.load(address);
+    await game.waitForScene('MainMenu');
+    await gameSeconds(4.5);
+    const menuBefore = await canvasShot('menu-before');
+    // The back gesture opens the exit dialog; a first one may close the menu's hidden policy dialog.
+    const dialogOpen = () => page.evaluate(() => {
+      const [, bottom, , height] = window.kestrova.node('text/yes').world;
+      return bottom + height <= 640;
+    });
+    for (let backs = 0; backs < 3 && !(await dialogOpen()); backs += 1) {
+      await page.goBack({ waitUntil: 'commit' });
+      await gameSeconds(0.6);
+    }
+    expect(await dialogOpen(), 'the back gesture does not open the exit dialog');
+    await gameSeconds(1.5);
+    await tapAt(await game.centre('text/yes'));
+    await page.waitForSelector('#goodbye:not([hidden])', { timeout: sceneTimeout });
+
+    await loseContext();
+    const button = await page.locator('#play-again').boundingBox();
+    await tapAt({ x: button.x + button.width / 2, y: button.y + button.height / 2 });
+    await page.waitForSelector('#goodbye[hidden]', { state: 'attached', timeout: sceneTimeout });
+    const framesRun = await framesRunOverAnimationFrames();
+    expect(framesRun === 0, `the new game ran ${framesRun} frames without a context`);
+    await restoreContext();
+    await game.waitForScene('MainMenu');
+    await gameSeconds(4.5);
+    const menuAfter = await canvasShot('menu-after');
+    const mean = meanDifference(menuBefore, menuAfter, 'menu');
+    console.log(`# lost context, the menu of Play again: mean channel difference ${mean} (at most ${screenshotTolerance})`);
+    expect(mean <= screenshotTolerance, `the new game's menu differs by ${mean} from the first game's`);
   });
 
   if (phone) await phone.close();

@@ -36,12 +36,17 @@ async function keepBuild() {
   await Promise.all(others.map(([name, response]) => cache.put(name, response)));
 }
 
+/// Whether a page of this site is open (and may be playing an older build).
+async function pagesOpen() {
+  const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  return pages.some((page) => page.url.startsWith(self.registration.scope));
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil(keepBuild().then(async () => {
-    // A page that is open keeps the build it started with until it is closed: its next visit
-    // gets this one. With no page of this site open, nothing can mix: take over at once.
-    const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-    if (pages.length === 0) await self.skipWaiting();
+    // A page that is open keeps the build it started with: its next visit gets this one. With no
+    // page of this site open, nothing can mix: take over at once.
+    if (!await pagesOpen()) await self.skipWaiting();
   }));
 });
 

@@ -16,6 +16,11 @@ if (!folder || !workerTemplate) {
   process.exit(2);
 }
 
+function fail(text) {
+  console.error(`web-site: ${text}`);
+  process.exit(1);
+}
+
 const page = 'index.html';
 const worker = 'service-worker.js';
 // Asked for by a fixed name: the browser's update check, an installed app's start, the manifest.
@@ -50,22 +55,20 @@ const escapeForRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 /// The page with the files' mapping before its first script and its own references renamed.
 function rewritePage(text, mapping) {
-  if (!text.includes('<script')) throw new Error(`${page} has no script tag to put the file mapping before`);
+  if (!text.includes('<script')) fail(`${page} has no script tag to put the file mapping before`);
   // Escaped so that no name can end the inline script.
   const json = JSON.stringify(mapping).replace(/</g, '\\u003c');
-  let result = text.replace('<script', `<script>window.kestrovaFiles = ${json};</script>\n  <script`);
+  let result = text.replace('<script', () => `<script>window.kestrovaFiles = ${json};</script>\n  <script`);
   for (const [plain, hashed] of Object.entries(mapping)) {
-    result = result.replace(new RegExp(`((?:src|href)=")${escapeForRegExp(plain)}"`, 'g'), `$1${hashed}"`);
+    result = result.replace(new RegExp(`((?:src|href)=")${escapeForRegExp(plain)}"`, 'g'), (unused, attribute) => `${attribute}${hashed}"`);
   }
   return result;
 }
 
 const all = filesUnder(folder);
-for (const required of [page]) {
-  if (!all.includes(required)) throw new Error(`${folder}/${required} is missing`);
-}
+if (!all.includes(page)) fail(`${folder}/${page} is missing`);
 const stale = all.filter((name) => hashedNamePattern.test(name));
-if (stale.length > 0) throw new Error(`${folder} already holds hashed files (${stale[0]}): start from a clean folder`);
+if (stale.length > 0) fail(`${folder} already holds files named by their contents (${stale[0]}): start from a clean folder`);
 
 const mapping = {};
 for (const name of all.filter((path) => !keepsPlainName(path))) {
@@ -85,6 +88,6 @@ const build = {
   hashed: shipped.filter((name) => hashedNamePattern.test(name)),
 };
 const template = readFileSync(workerTemplate, 'utf8');
-if (!template.includes('@BUILD@')) throw new Error(`${workerTemplate} has no @BUILD@ to fill in`);
-writeFileSync(join(folder, worker), template.replace('@BUILD@', JSON.stringify(build)));
+if (!template.includes('@BUILD@')) fail(`${workerTemplate} has no @BUILD@ to fill in`);
+writeFileSync(join(folder, worker), template.replace('@BUILD@', () => JSON.stringify(build)));
 console.error(`web-site: ${Object.keys(mapping).length} files named by their contents, build ${buildHash}`);

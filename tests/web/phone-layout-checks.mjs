@@ -185,6 +185,18 @@ export async function run({ check, openPhone, address }) {
       return { shown: !document.getElementById('gallery').hidden, covering: covering && covering.closest('#gallery') !== null };
     });
     expect(open.shown && open.covering, `the gallery's sheet did not open over the page: ${JSON.stringify(open)}`);
+    // The photos keep the game's 3:2 shape, whatever the canvas's.
+    const shapes = await phone.page.evaluate(() => [...document.querySelectorAll('#gallery img')]
+      .map((picture) => picture.naturalWidth / picture.naturalHeight));
+    expect(shapes.every((shape) => Math.abs(shape - 1.5) < 0.01), `the saved photos are ${shapes.map((shape) => shape.toFixed(3))} wide to high`);
+    // A card the host opens meanwhile lies above the sheet.
+    await phone.page.evaluate(() => window.KestrovaHost.openInterstitial('loadAdMobInterstitial'));
+    const cardOnTop = await phone.page.evaluate(() => {
+      const box = document.getElementById('interstitial').getBoundingClientRect();
+      return document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2).closest('#interstitial') !== null;
+    });
+    await phone.pressElement('#interstitial-close');
+    expect(cardOnTop, 'the gallery\'s sheet lies over the interstitial card');
     const box = await phone.page.locator('#gallery').boundingBox();
     await phone.tap({ x: box.x + 20, y: box.y + 20 });
     await phone.page.waitForSelector('#gallery[hidden]', { state: 'attached', timeout: sceneTimeout });

@@ -60,7 +60,7 @@ console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the naviga
 // `press` presses a page point (a click, or a finger's tap on a phone).
 async function measureShow(page, press) {
   await page.goto(`${address}?start=GamePlaySceneStage`);
-  await page.waitForFunction(() => window.kestrova && window.kestrova.started && window.kestrova.scene() === 'GamePlaySceneStage');
+  await page.waitForFunction(() => window.kestrova && window.kestrova.started() && window.kestrova.scene() === 'GamePlaySceneStage');
   // The banner's height comes a moment after the start; a Stage made again once it is known is
   // squeezed below the strip, as every scene after the launch is.
   await page.waitForFunction(() => window.KestrovaHost.bannerLoaded);

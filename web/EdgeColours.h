@@ -16,8 +16,8 @@ class EdgeColours {
 public:
     /// Bands down each edge.
     static constexpr int bandCount = 8;
-    /// Frames drawn between two samples (a third of a second at 30 frames a second).
-    static constexpr int framesBetweenSamples = 10;
+    /// Frames drawn between two samples (a second at 30 frames a second).
+    static constexpr int framesBetweenSamples = 30;
     /// The part of the height sampled starts below the banner's strip at the top.
     static constexpr float sampledFrom = 0.1f;
 

@@ -1,7 +1,8 @@
 // The page on a landscape phone (844 x 390, three device pixels to each CSS pixel, touch only):
 // the canvas sharp and in shape, and nothing of the page over the game: after four saved photos
-// every button of every scene still takes a finger at its centre and its corners, and the saved
-// photos open as a sheet from a button beside the game.
+// every button of every scene still takes a finger at its centre and its corners, the saved
+// photos open as a sheet from a button beside the game, and a pass from the menu to the level-up
+// plays with fingers only.
 import { expect, phonePixelRatio, sceneTimeout } from './harness.mjs';
 
 // A round button drawn wider than tall (or taller than wide) by more than this is out of shape.
@@ -82,7 +83,7 @@ async function dressStage(phone) {
   for (const [category, x] of itemXs.entries()) {
     await phone.game.clickNode(`stageBtn/btn_${category}`);
     await phone.gameSeconds(0.8);
-    await phone.tap(await phone.page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x, 93]));
+    await tapDesign(phone, x, 93);
     await phone.gameSeconds(0.8);
   }
   await phone.game.clickNode('stageBtn/btn_3');
@@ -92,14 +93,22 @@ async function dressStage(phone) {
 /// Photos of the Make-up saved one after another, with a finger, until `count` are in the gallery.
 async function savePhotos(phone, count) {
   await showScreen(phone, 'GamePlaySceneMakeUp');
-  for (let saved = 1; saved <= count; saved += 1) {
-    await phone.game.clickNode('capture');
-    await phone.gameSeconds(3.6);
-    await phone.game.clickNode('save');
-    await phone.page.waitForFunction((wanted) => document.querySelectorAll('#gallery img').length === wanted, saved,
-      { timeout: sceneTimeout });
-    await phone.gameSeconds(1);
-  }
+  for (let saved = 1; saved <= count; saved += 1) await savePhoto(phone, saved);
+}
+
+/// A photo of the current scene taken and saved with a finger; waits until the gallery holds `count`.
+async function savePhoto(phone, count) {
+  await phone.game.clickNode('capture');
+  await phone.gameSeconds(3.6);
+  await phone.game.clickNode('save');
+  await phone.page.waitForFunction((wanted) => document.querySelectorAll('#gallery img').length === wanted, count,
+    { timeout: sceneTimeout });
+  await phone.gameSeconds(1);
+}
+
+/// Taps the design point (x, y) with a finger.
+async function tapDesign(phone, x, y) {
+  await phone.tap(await phone.page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x, y]));
 }
 
 /// The page's own elements shown beside the canvas that overlap it.
@@ -220,4 +229,59 @@ export async function run({ check, openPhone, address }) {
   });
 
   await phone.close();
+
+  // With fingers only, as a child plays it on a fresh phone: the menu, the hub, photos in the
+  // Make-up and the Dress-up, the rewarded video that opens the Stage, three shows and the level-up.
+  await check('on a phone a pass from the menu to the level-up plays with fingers only, four photos saved on the way', async () => {
+    const player = await openPhone();
+    await player.game.load(address);
+    await player.playToHub();
+    await player.enterActivity('level_3', 'GamePlaySceneMakeUp');
+    await player.gameSeconds(1.5);
+    await savePhoto(player, 1);
+    await savePhoto(player, 2);
+    await player.game.clickNode('home');
+    await player.enterActivity('level_4', 'GamePlaySceneDressUp');
+    await player.gameSeconds(1.5);
+    await player.game.clickNode('btn0');
+    await tapDesign(player, 80, 344);
+    await player.gameSeconds(1.5);
+    await savePhoto(player, 3);
+    await savePhoto(player, 4);
+    // The locked Stage: the rewarded video first, then next again.
+    await player.game.clickNode('next');
+    await player.page.waitForSelector('#video:not([hidden])', { timeout: sceneTimeout });
+    await player.page.waitForFunction(() => document.getElementById('video').hidden && window.kestrova.storedValue('video10Viewed') === true,
+      null, { timeout: sceneTimeout });
+    await player.gameSeconds(0.5);
+    await player.game.clickNode('next');
+    await player.game.waitForScene('GamePlaySceneStage');
+    await player.gameSeconds(3.5);
+    await dressStage(player);
+    await player.gameSeconds(0.4);
+    await player.game.clickNode('stageBtn/tickBtn');
+    await player.gameSeconds(1.2);
+    for (const move of [0, 1, 2]) await player.game.clickNode(`danceBtn/btn_${move}`);
+    await player.gameSeconds(0.4);
+    for (let show = 1; show <= 3; show += 1) {
+      if (show > 1) {
+        await player.game.clickNode('danceBtn/replay');
+        await player.gameSeconds(0.5);
+      }
+      await player.game.clickNode('danceBtn/tickBtn');
+      await player.gameSeconds(4);
+    }
+    await player.page.waitForFunction(() => {
+      const home = window.kestrova.node('levelUp/home');
+      return home !== null && home.visible && home.world[2] > 10;
+    }, null, { timeout: sceneTimeout });
+    // The level-up asks for an interstitial of its own.
+    await player.closeInterstitial();
+    await player.gameSeconds(8);
+    const reachable = await unreachable(player, await pageBoxes(player, ['levelUp/home']));
+    expect(reachable.length === 0, reachable.join('; '));
+    await player.game.clickNode('levelUp/home');
+    await player.game.waitForScene('GamePlaySceneSelection');
+    await player.close();
+  });
 }

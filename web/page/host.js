@@ -190,7 +190,7 @@ class PageHost {
     download.href = address;
     download.download = name;
     download.click();
-    this.showNotice(`Photo saved: ${name}`);
+    this.showNotice('Photo saved');
     console.log(`host: savePhoto: saved ${name}`);
   }
 

@@ -308,6 +308,7 @@
         style.setProperty('--right-edge', edge(bandCount * 3));
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
+      ended: () => showGoodbye(),
       answerRequest: (id, status, body) => {
         const resolve = requests.get(id);
         requests.delete(id);
@@ -319,6 +320,35 @@
   };
 
   document.getElementById('recording-save').addEventListener('click', saveRecording);
+
+  // The game has ended (the exit dialog's yes) in silence: a goodbye in its place, and Play again
+  // launches it afresh on the same page, as a new visit would.
+  const goodbye = document.getElementById('goodbye');
+  function showGoodbye() {
+    goodbye.hidden = false;
+    document.getElementById('play-again').focus();
+  }
+  function playAgain() {
+    if (goodbye.hidden) return;
+    goodbye.hidden = true;
+    // A launch that fails shows its problem instead.
+    if (!Module.ccall('kestrova_play_again', 'number', [], [])) return;
+    canvas.focus();
+    host.attach(game);
+    followVisibility();
+  }
+  document.getElementById('play-again').addEventListener('click', playAgain);
+
+  // Browsers let sound start only inside a person's input: the end of a tap, a click, a key
+  // (touchstart does not count). SDL keeps its audio context on the Module and makes a new one
+  // whenever the sound opens again, so each such input resumes the context there is now, for as
+  // long as it does not run.
+  function resumeSound() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context || context.state === 'running' || context.state === 'closed') return;
+    context.resume().catch((problem) => console.warn(`the sound could not start: ${problem}`));
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) window.addEventListener(type, resumeSound, true);
 
   // The browser's back gesture is the game's back key: one entry of history is kept for it.
   history.pushState({ kestrova: true }, '');

@@ -1,6 +1,7 @@
 // Figures of the web build in this machine's headless chromium (docs/web.md): what the page
 // transfers (as the browser received it, gzip-compressed by the server), how long after the page
-// load the splash is drawn, and the frame rate of the Stage's show.
+// load the splash is drawn, and the frame rate of the Stage's show, on a computer's page and on a
+// phone's with its CPU slowed, at one and at three device pixels to each CSS pixel.
 //   node bench/web_figures.mjs [--root build/web] [--chromium /usr/bin/chromium] [--screenshot FILE]
 // --screenshot keeps a picture of the page during the show (the README's).
 // Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
@@ -16,6 +17,10 @@ const option = (name, fallback) => {
 };
 // Seconds of the show measured: the first of its three moves and most of the second.
 const showSeconds = 7;
+// How much slower than this machine's the phone's CPU is taken to be.
+const phoneCpuSlowdown = 4;
+const chromiumArguments = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
 
 const server = await startServer(option('--root', 'build/web'), 0);
 const address = `http://127.0.0.1:${server.address().port}/`;
@@ -24,8 +29,7 @@ const context = await chromium.launchPersistentContext(profile, {
   executablePath: option('--chromium', '/usr/bin/chromium'),
   headless: true,
   viewport: { width: 960, height: 640 },
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+  args: chromiumArguments,
 });
 const page = context.pages()[0] || await context.newPage();
 let transferred = 0;
@@ -51,57 +55,97 @@ await page.waitForLoadState('networkidle');
 console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
 console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the navigation started`);
 
-// The Stage's show: dressed, three moves, started; game frames and drawn frames per second.
-await page.goto(`${address}?start=GamePlaySceneStage`);
-await page.waitForFunction(() => window.kestrova && window.kestrova.started && window.kestrova.scene() === 'GamePlaySceneStage');
-// The banner's height comes a moment after the start; a Stage made again once it is known is
-// squeezed below the strip, as every scene after the launch is.
-await page.waitForFunction(() => window.KestrovaHost.bannerLoaded);
-await page.evaluate(() => window.kestrova.startScreen('GamePlaySceneStage'));
-const tapNode = async (name) => {
-  const node = await page.evaluate((nodeName) => window.kestrova.node(nodeName), name);
-  const [x, y, width, height] = node.world;
-  const point = await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]);
-  await page.mouse.click(point.x, point.y);
-};
-const tapDesign = async (x, y) => {
-  const point = await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x, y]);
-  await page.mouse.click(point.x, point.y);
-};
-await page.waitForTimeout(3500);
-for (const [button, x] of [['stageBtn/btn_0', 268], ['stageBtn/btn_1', 356], ['stageBtn/btn_2', 444]]) {
-  await tapNode(button);
-  await page.waitForTimeout(600);
-  await tapDesign(x, 93);
-  await page.waitForTimeout(600);
-}
-await tapNode('stageBtn/btn_3');
-await page.waitForTimeout(400);
-await tapNode('stageBtn/tickBtn');
-await page.waitForTimeout(1200);
-for (const move of ['danceBtn/btn_0', 'danceBtn/btn_1', 'danceBtn/btn_2']) await tapNode(move);
-await page.waitForTimeout(400);
-await tapNode('danceBtn/tickBtn');
-await page.waitForTimeout(500);
-const show = await page.evaluate((seconds) => new Promise((resolve) => {
-  const firstFrame = window.kestrova.frames();
-  const start = performance.now();
-  let animationFrames = 0;
-  const count = () => {
-    animationFrames += 1;
-    if (performance.now() - start < seconds * 1000) {
-      requestAnimationFrame(count);
-      return;
-    }
-    const elapsed = (performance.now() - start) / 1000;
-    resolve({ gameFrames: (window.kestrova.frames() - firstFrame) / elapsed, animationFrames: animationFrames / elapsed });
+// The Stage's show on `page`: dressed, three moves, started; game frames and drawn frames per
+// second, and the main thread's time in each animation frame (mean and 95th percentile, ms).
+// `press` presses a page point (a click, or a finger's tap on a phone).
+async function measureShow(page, press) {
+  await page.goto(`${address}?start=GamePlaySceneStage`);
+  await page.waitForFunction(() => window.kestrova && window.kestrova.started() && window.kestrova.scene() === 'GamePlaySceneStage');
+  // The banner's height comes a moment after the start; a Stage made again once it is known is
+  // squeezed below the strip, as every scene after the launch is.
+  await page.waitForFunction(() => window.KestrovaHost.bannerLoaded);
+  await page.evaluate(() => window.kestrova.startScreen('GamePlaySceneStage'));
+  const tapNode = async (name) => {
+    const node = await page.evaluate((nodeName) => window.kestrova.node(nodeName), name);
+    const [x, y, width, height] = node.world;
+    await press(await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]));
   };
-  requestAnimationFrame(count);
-}), showSeconds);
+  const tapDesign = async (x, y) => press(await page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x, y]));
+  await page.waitForTimeout(3500);
+  for (const [button, x] of [['stageBtn/btn_0', 268], ['stageBtn/btn_1', 356], ['stageBtn/btn_2', 444]]) {
+    await tapNode(button);
+    await page.waitForTimeout(600);
+    await tapDesign(x, 93);
+    await page.waitForTimeout(600);
+  }
+  await tapNode('stageBtn/btn_3');
+  await page.waitForTimeout(400);
+  await tapNode('stageBtn/tickBtn');
+  await page.waitForTimeout(1200);
+  for (const move of ['danceBtn/btn_0', 'danceBtn/btn_1', 'danceBtn/btn_2']) await tapNode(move);
+  await page.waitForTimeout(400);
+  await tapNode('danceBtn/tickBtn');
+  await page.waitForTimeout(500);
+  return page.evaluate((seconds) => new Promise((resolve) => {
+    const firstFrame = window.kestrova.frames();
+    window.frameTimes.length = 0;
+    const start = performance.now();
+    let animationFrames = 0;
+    const count = () => {
+      animationFrames += 1;
+      if (performance.now() - start < seconds * 1000) {
+        requestAnimationFrame(count);
+        return;
+      }
+      const elapsed = (performance.now() - start) / 1000;
+      const times = [...window.frameTimes].sort((a, b) => a - b);
+      resolve({
+        gameFrames: (window.kestrova.frames() - firstFrame) / elapsed, animationFrames: animationFrames / elapsed,
+        meanFrameTime: times.reduce((sum, time) => sum + time, 0) / Math.max(1, times.length),
+        slowFrameTime: times[Math.floor(times.length * 0.95)] || 0,
+      });
+    };
+    requestAnimationFrame(count);
+  }), showSeconds);
+}
+
+// Every animation frame's callbacks timed: the game's turn is one of them.
+const timeFrames = () => {
+  window.frameTimes = [];
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    const start = performance.now();
+    callback(time);
+    window.frameTimes.push(performance.now() - start);
+  });
+};
+const describe = (show) => `${show.gameFrames.toFixed(1)} game frames a second ` +
+  `(${show.animationFrames.toFixed(1)} browser frames a second), ${show.meanFrameTime.toFixed(1)} ms a frame on the ` +
+  `main thread (95th percentile ${show.slowFrameTime.toFixed(1)} ms) over ${showSeconds} s`;
+
+await page.addInitScript(timeFrames);
+const show = await measureShow(page, (point) => page.mouse.click(point.x, point.y));
 const screenshot = option('--screenshot', '');
 if (screenshot) await page.screenshot({ path: screenshot });
-console.log(`the Stage's show: ${show.gameFrames.toFixed(1)} game frames a second ` +
-  `(${show.animationFrames.toFixed(1)} browser frames a second) over ${showSeconds} s`);
+console.log(`the Stage's show: ${describe(show)}`);
+
+// The same show on a landscape phone's page (844 x 390, fingers only) with the CPU slowed
+// `phoneCpuSlowdown` times, drawn at one and at three device pixels to each CSS pixel.
+const phoneBrowser = await chromium.launch({ executablePath: option('--chromium', '/usr/bin/chromium'), headless: true,
+  args: chromiumArguments });
+for (const ratio of [1, 3]) {
+  const phoneContext = await phoneBrowser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: ratio,
+    isMobile: true, hasTouch: true });
+  const phone = await phoneContext.newPage();
+  await phone.addInitScript(timeFrames);
+  const session = await phoneContext.newCDPSession(phone);
+  await session.send('Emulation.setCPUThrottlingRate', { rate: phoneCpuSlowdown });
+  const phoneShow = await measureShow(phone, (point) => phone.touchscreen.tap(point.x, point.y));
+  const backing = await phone.evaluate(() => `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}`);
+  console.log(`the Stage's show on a phone at ratio ${ratio} (canvas ${backing} pixels), CPU slowed ${phoneCpuSlowdown} times: ${describe(phoneShow)}`);
+  await phoneContext.close();
+}
+await phoneBrowser.close();
 
 await context.close();
 server.close();

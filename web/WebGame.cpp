@@ -34,6 +34,11 @@ EM_JS(void, sendToPageHost, (const char* text), { Module.kestrovaPage.sendToHost
 // Every write is copied to the browser's storage, so that a reload or a closed tab keeps it.
 EM_JS(void, keepWritableFolder, (), { Module.kestrovaPage.keepWritableFolder(); });
 
+// The bars beside the canvas take the colours down the frame's edges.
+EM_JS(void, showEdgeColours, (const std::uint8_t* bands, int count), {
+    Module.kestrovaPage.edgeColours(Array.from(HEAPU8.subarray(bands, bands + count)));
+});
+
 // A new tab that cannot reach back into the game's page.
 EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
@@ -152,6 +157,9 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
 
 void WebGame::drawFrame() {
     sceneRenderer_->draw();
+    if (std::optional<EdgeColours::Bands> bands = edgeColours_.changedAfterDraw(canvas_.renderer())) {
+        showEdgeColours(bands->data(), static_cast<int>(bands->size()));
+    }
     SDL_RenderPresent(canvas_.renderer());
 }
 

@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
 #include "sim/ScriptLine.h"
+#include "web/EdgeColours.h"
 #include "web/PageCanvas.h"
 #include "web/PageRecording.h"
 
@@ -99,6 +100,7 @@ private:
     std::optional<std::string> startScreen_;
     std::unique_ptr<PageRecording> recording_;
     engine::Size recordedScreen_;
+    EdgeColours edgeColours_;
     /// A finger on the screen: its number and where it was last (design points).
     struct HeldFinger {
         int finger;

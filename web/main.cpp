@@ -274,8 +274,10 @@ int main() {
         reportFailure(SDL_GetError());
         return 1;
     }
+    // The page sizes the canvas in CSS pixels; SDL keeps its backing store at the device's pixels
+    // (three to each CSS pixel on many phones), so the game is drawn sharp.
     SDL_Window* window = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pageWidth(),
-                                          pageHeight(), SDL_WINDOW_RESIZABLE);
+                                          pageHeight(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer = window ? web::PageCanvas::makeRenderer(window) : nullptr;
     if (!renderer) {
         reportFailure(SDL_GetError());

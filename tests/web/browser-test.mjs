@@ -90,8 +90,12 @@ await check('the hub looks like the simulator\'s hub at the same moment', async 
   const script = join(work, 'hub.script');
   const simulatorShot = join(work, 'hub-simulator.png');
   const reference = join(work, 'hub-reference.png');
-  writeFileSync(script, `wait 7.7\nwait 3.6\ntapnode playBtn\nwait 1\nwait 3\nscreenshot ${simulatorShot}\n`);
-  execFileSync(simulator, ['--script', script], { stdio: ['ignore', 'ignore', 'inherit'] });
+  // The simulator's screen is the canvas, and its host gives the page's banner height.
+  const [canvasWidth, canvasHeight, bannerPixels] = await page.evaluate(() =>
+    [document.getElementById('canvas').width, document.getElementById('canvas').height, window.KestrovaHost.bannerPixels]);
+  const banner = JSON.stringify({ calling_method_name: 'returnFromBanner', calling_method_params: { bundleid: String(bannerPixels) } });
+  writeFileSync(script, `wait 0.6\nhost ${banner}\nwait 7.1\nwait 3.6\ntapnode playBtn\nwait 1\nwait 3\nscreenshot ${simulatorShot}\n`);
+  execFileSync(simulator, ['--screen', `${canvasWidth}x${canvasHeight}`, '--script', script], { stdio: ['ignore', 'ignore', 'inherit'] });
   execFileSync(difference, ['--shrink', simulatorShot, reference, '96', '64']);
   const answer = execFileSync(difference, [browserShot, reference]).toString();
   const mean = Number(/difference ([\d.]+)/.exec(answer)[1]);
@@ -157,10 +161,18 @@ await check('after a reload the Stage is still unlocked', async () => {
 
 await check('the canvas follows the window\'s size', async () => {
   await page.setViewportSize({ width: 1200, height: 700 });
+  // The window's full height, and as wide as its shape allows, with the bars beside it.
   await page.waitForFunction(() => {
     const canvas = document.getElementById('canvas');
-    return canvas.width === 1200 && canvas.height === 700 && canvas.clientWidth === 1200;
+    return canvas.height === 700 && canvas.clientHeight === 700 && canvas.width === canvas.clientWidth;
   }, null, { timeout: sceneTimeout });
+  const shape = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const banner = window.KestrovaHost.bannerSpace(window.innerWidth, window.innerHeight);
+    return { gameAspect: canvas.clientWidth / (canvas.clientHeight - banner), box: canvas.getBoundingClientRect().toJSON() };
+  });
+  expect(shape.gameAspect >= 4 / 3 && shape.gameAspect <= 16 / 9, `the game's area below the banner is ${shape.gameAspect} wide to high`);
+  expect(shape.box.left > 0 && shape.box.right < 1200, `the canvas lies at ${JSON.stringify(shape.box)}, with no bars beside it`);
 });
 
 await check('a window taller than wide asks for the screen to be turned, and the game waits', async () => {
@@ -340,6 +352,8 @@ await check('a session recorded in the page with two fingers replays in the simu
   await gameSeconds(4);
   await page.setViewportSize({ width: 800, height: 600 });
   await gameSeconds(1);
+  // The canvas, in the window's middle, kept in shape: the game's screen is its size in pixels.
+  const resized = await page.evaluate(() => `${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`);
   await page.setViewportSize({ width: 960, height: 640 });
   await gameSeconds(1);
   await setHidden(true);
@@ -350,7 +364,7 @@ await check('a session recorded in the page with two fingers replays in the simu
   // Taken together, between two frames.
   const [recording, pageTrace] = await page.evaluate(() => [window.kestrova.recording(), window.kestrova.recordedTrace()]);
   writeFileSync(join(work, 'page-trace.jsonl'), pageTrace);
-  for (const line of ['down ', 'down#2 ', 'move#2 ', 'up#2 ', 'screen 800x600', 'background', 'foreground', 'key back']) {
+  for (const line of ['down ', 'down#2 ', 'move#2 ', 'up#2 ', `screen ${resized}`, 'background', 'foreground', 'key back']) {
     expect(recording.includes(`\n${line}`), `no "${line}" line in the recording`);
   }
   expect(recording.indexOf('\nup ') < recording.indexOf('\nup#2 '), 'the first finger did not lift first');
@@ -403,6 +417,7 @@ const topicChecks = [
   './sound-exit-checks.mjs',
   './updates-checks.mjs',
   './lost-context-checks.mjs',
+  './phone-layout-checks.mjs',
 ];
 for (const module of topicChecks) await (await import(module)).run(harness);
 

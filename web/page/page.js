@@ -55,6 +55,28 @@
   const webGl = !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
 
   const host = window.KestrovaHost;
+
+  // The canvas's box on the page: centred, between 4:3 and 16:9 of the game's area below the
+  // banner's strip, so that exact fit of the 3:2 game never stretches a round thing by more than
+  // a fifth, and leaving bars at least `sideBarWidth` wide either side for the page's buttons and
+  // notices. In whole CSS pixels, so that the backing store has exactly devicePixelRatio pixels
+  // to each of them.
+  const sideBarWidth = 64;
+  function canvasBox(width, height, banner) {
+    const gameHeight = Math.max(1, height - banner);
+    const boxWidth = Math.max(1, Math.min(width - 2 * sideBarWidth, Math.floor((gameHeight * 16) / 9)));
+    const boxHeight = Math.max(1, Math.min(height, Math.floor((boxWidth * 3) / 4) + banner));
+    return { left: Math.floor((width - boxWidth) / 2), top: Math.floor((height - boxHeight) / 2), width: boxWidth, height: boxHeight };
+  }
+  function layOutCanvas() {
+    const banner = host.bannerSpace ? host.bannerSpace(window.innerWidth, window.innerHeight) : 0;
+    const box = canvasBox(window.innerWidth, window.innerHeight, banner);
+    const style = document.documentElement.style;
+    for (const side of ['left', 'top', 'width', 'height']) style.setProperty(`--canvas-${side}`, `${box[side]}px`);
+  }
+  // Registered before the game's own listener, which reads the canvas's new size.
+  window.addEventListener('resize', layOutCanvas);
+  layOutCanvas();
   const address = new URLSearchParams(location.search);
   const recordingSeed = address.has('record') ? seedOf(address.get('seed')) : -1;
   const requests = new Map();
@@ -252,8 +274,8 @@
     monitorRunDependencies: () => downloadAlive(),
     instantiateWasm: instantiateGame,
     kestrovaPage: {
-      width: () => window.innerWidth,
-      height: () => window.innerHeight,
+      width: () => canvas.clientWidth,
+      height: () => canvas.clientHeight,
       recordingSeed: () => recordingSeed,
       startScreen: () => address.get('start') || '',
       sendToHost: (text) => host.receive(text),
@@ -273,6 +295,23 @@
       settingsNotKept: () => {
         settingsNotKeptToSay = true;
         sayIfSettingsNotKept();
+      },
+      /// The bars beside the canvas take the colours down the game's edges: red, green and blue
+      /// of each band from the top, the left edge's bands, then the right edge's.
+      edgeColours: (values) => {
+        const bandCount = values.length / 6;
+        const edge = (first) => {
+          const stops = [];
+          for (let band = 0; band < bandCount; band += 1) {
+            const at = first + band * 3;
+            // The sampled bands start a tenth of the way down, below the banner's strip.
+            stops.push(`rgb(${values[at]},${values[at + 1]},${values[at + 2]}) ${(10 + (90 * (band + 0.5)) / bandCount).toFixed(1)}%`);
+          }
+          return `linear-gradient(to bottom, ${stops.join(', ')})`;
+        };
+        const style = document.documentElement.style;
+        style.setProperty('--left-edge', edge(0));
+        style.setProperty('--right-edge', edge(bandCount * 3));
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
       ended: () => showGoodbye(),

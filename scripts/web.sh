@@ -38,4 +38,7 @@ files=(index.html page.js host.js page.css manifest.webmanifest icon-192.png ico
 version=$(cd "${out}" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf '"%s",' "./" "${files[@]}")
 sed -e "s/@VERSION@/${version}/" -e "s|@FILES@|${list%,}|" web/page/service-worker.js >"${out}/service-worker.js"
+# Brotli and gzip forms of the files, for servers that send them (the last step: after it no file
+# may change).
+bash scripts/web-compress.sh "${out}"
 echo "web: built ${out}/ (version ${version})" >&2

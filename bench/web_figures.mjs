@@ -1,8 +1,11 @@
 // Figures of the web build in this machine's headless chromium (docs/web.md): what the page
-// transfers (as the browser received it, gzip-compressed by the server), how long after the page
-// load the splash is drawn, and the frame rate of the Stage's show.
+// transfers (as the browser received it, compressed by the server as it offers: brotli from
+// Chromium), file by file, how long after the page load the splash is drawn, and the frame rate and
+// frame times of the Stage's show.
 //   node bench/web_figures.mjs [--root build/web] [--chromium /usr/bin/chromium] [--screenshot FILE]
-// --screenshot keeps a picture of the page during the show (the README's).
+//                              [--cpu-slowdown N]
+// --screenshot keeps a picture of the page during the show (the README's); --cpu-slowdown runs the
+// show with the CPU N times slower (chromium's throttling, as the mobile lab profile's 4).
 // Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -29,9 +32,14 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 const page = context.pages()[0] || await context.newPage();
 let transferred = 0;
+const transferredByFile = new Map();
 page.on('requestfinished', async (request) => {
   const sizes = await request.sizes().catch(() => null);
-  if (sizes) transferred += sizes.responseBodySize + sizes.responseHeadersSize;
+  if (!sizes) return;
+  const bytes = sizes.responseBodySize + sizes.responseHeadersSize;
+  transferred += bytes;
+  const file = new URL(request.url()).pathname.split('/').pop() || 'index.html';
+  transferredByFile.set(file, (transferredByFile.get(file) || 0) + bytes);
 });
 
 // The splash: from the start of the navigation to the first animation frame that shows it.
@@ -49,6 +57,9 @@ const splashMilliseconds = await page.evaluate(() => new Promise((resolve) => {
 }));
 await page.waitForLoadState('networkidle');
 console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
+for (const [file, bytes] of [...transferredByFile].sort((one, other) => other[1] - one[1])) {
+  console.log(`  ${file}: ${(bytes / 1e6).toFixed(3)} MB`);
+}
 console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the navigation started`);
 
 // The Stage's show: dressed, three moves, started; game frames and drawn frames per second.
@@ -83,25 +94,40 @@ for (const move of ['danceBtn/btn_0', 'danceBtn/btn_1', 'danceBtn/btn_2']) await
 await page.waitForTimeout(400);
 await tapNode('danceBtn/tickBtn');
 await page.waitForTimeout(500);
+const cpuSlowdown = Number(option('--cpu-slowdown', 1));
+const cpu = await context.newCDPSession(page);
+await cpu.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
 const show = await page.evaluate((seconds) => new Promise((resolve) => {
   const firstFrame = window.kestrova.frames();
   const start = performance.now();
-  let animationFrames = 0;
-  const count = () => {
-    animationFrames += 1;
-    if (performance.now() - start < seconds * 1000) {
+  const intervals = [];
+  let last = start;
+  const count = (now) => {
+    intervals.push(now - last);
+    last = now;
+    if (now - start < seconds * 1000) {
       requestAnimationFrame(count);
       return;
     }
-    const elapsed = (performance.now() - start) / 1000;
-    resolve({ gameFrames: (window.kestrova.frames() - firstFrame) / elapsed, animationFrames: animationFrames / elapsed });
+    const elapsed = (now - start) / 1000;
+    intervals.sort((one, other) => one - other);
+    resolve({
+      gameFrames: (window.kestrova.frames() - firstFrame) / elapsed,
+      animationFrames: intervals.length / elapsed,
+      medianInterval: intervals[Math.floor(intervals.length / 2)],
+      slowInterval: intervals[Math.floor(intervals.length * 0.95)],
+      longestInterval: intervals[intervals.length - 1],
+    });
   };
   requestAnimationFrame(count);
 }), showSeconds);
+await cpu.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 const screenshot = option('--screenshot', '');
 if (screenshot) await page.screenshot({ path: screenshot });
-console.log(`the Stage's show: ${show.gameFrames.toFixed(1)} game frames a second ` +
-  `(${show.animationFrames.toFixed(1)} browser frames a second) over ${showSeconds} s`);
+console.log(`the Stage's show${cpuSlowdown > 1 ? ` with the CPU ${cpuSlowdown} times slower` : ''}: ` +
+  `${show.gameFrames.toFixed(1)} game frames a second (${show.animationFrames.toFixed(1)} browser frames a second) ` +
+  `over ${showSeconds} s; between browser frames ${show.medianInterval.toFixed(1)} ms median, ` +
+  `${show.slowInterval.toFixed(1)} ms at the 95th percentile, ${show.longestInterval.toFixed(1)} ms at most`);
 
 await context.close();
 server.close();

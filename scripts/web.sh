@@ -17,9 +17,11 @@ echo "== data pack" >&2
 cmake --build "${pack_build}" -j "${jobs}" --target kestrova_assets >/dev/null
 
 echo "== kestrova.wasm" >&2
-# emcc's optimiser needs Debian's node modules.
+# emcc's optimiser needs Debian's node modules. Optimised for size: the download is what a phone
+# waits for, and the game keeps its 30 frames a second with the CPU 4 times slower (docs/web.md).
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DKESTROVA_WEB_LIBS="${prefix}" \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DKESTROVA_WEB_ASSETS="${PWD}/${pack_build}/assets" >/dev/null
 cmake --build build/web-wasm -j "${jobs}"
 

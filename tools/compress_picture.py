@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Writes a rendered picture into the pack as the smallest PNG file with the same pixels.
 
-    compress_picture.py RENDERED OUTPUT --zopflipng PATH --same-pixels PATH [--cache FOLDER]
+    compress_picture.py RENDERED OUTPUT --zopflipng PATH --same-pixels PATH [--cache FOLDER]...
 
 zopflipng chooses the colour type, the row filters and the deflate stream. Its file is used only
 when same_pixels decodes it to exactly the rendered pixels and it is smaller; otherwise the rendered
 file is used as it is. Compressing is slow (a few seconds for a large picture), so each result is
 kept in the cache folder under the checksum of the rendered bytes: a picture rendered again to the
-same bytes (a fresh build folder, another checkout) costs a copy and the pixel check. A cache
-folder that cannot be written is not used.
+same bytes (a fresh build folder, another checkout) costs a copy and the pixel check. The first
+cache folder given that can be written is used; none, when none can.
 """
 import argparse
 import hashlib
@@ -28,14 +28,15 @@ def cache_key(rendered_bytes):
     return digest.hexdigest()
 
 
-def usable_cache(folder):
-    if not folder:
-        return None
-    try:
-        os.makedirs(folder, exist_ok=True)
-    except OSError:
-        return None
-    return folder if os.access(folder, os.W_OK | os.X_OK) else None
+def usable_cache(folders):
+    for folder in folders:
+        try:
+            os.makedirs(folder, exist_ok=True)
+        except OSError:
+            continue
+        if os.access(folder, os.W_OK | os.X_OK):
+            return folder
+    return None
 
 
 def write_atomically(source, target, staging_folder=None):
@@ -103,7 +104,7 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--zopflipng", required=True)
     parser.add_argument("--same-pixels", required=True)
-    parser.add_argument("--cache", default="")
+    parser.add_argument("--cache", action="append", default=[])
     arguments = parser.parse_args()
     try:
         with tempfile.TemporaryDirectory(prefix="compress-picture-") as work:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/: the page, its script, its WebAssembly, the data
-# pack, the web app's manifest, icons and service worker. The libraries come from
+# pack, the web app's manifest, icons and service worker; the files the page loads are named by
+# their contents (scripts/web-site.mjs), so that a page never mixes two builds. The libraries come from
 # scripts/web-libs.sh (built once per machine), the data pack from a native build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,20 +28,23 @@ cmake --build build/web-wasm -j "${jobs}"
 
 echo "== build/web" >&2
 out=build/web
+# Made afresh: an older build's files named by their contents would otherwise stay beside these.
+rm -rf "${out}"
 mkdir -p "${out}"
-cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm build/web-wasm/web/kestrova.data "${out}/"
+cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm build/web-wasm/web/*.data "${out}/"
 cp web/page/index.html web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
 for size in 192 512; do
   rsvg-convert --width "${size}" --height "${size}" --output "${out}/icon-${size}.png" web/page/icon.svg
 done
-# The service worker keeps exactly these files; its cache is named after their contents, so that a
-# new build replaces the old files at the next visit.
-files=(index.html page.js host.js page.css manifest.webmanifest icon-192.png icon-512.png kestrova.js kestrova.wasm
-  kestrova.data)
-version=$(cd "${out}" && cat "${files[@]}" | sha256sum | cut -c1-16)
-list=$(printf '"%s",' "./" "${files[@]}")
-sed -e "s/@VERSION@/${version}/" -e "s|@FILES@|${list%,}|" web/page/service-worker.js >"${out}/service-worker.js"
-# Brotli and gzip forms of the files, for servers that send them (the last step: after it no file
-# may change).
+# emcc's file packager writes a random package_uuid into the script (it keys emscripten's preload
+# cache in IndexedDB, which the page does not use): made from the packs' contents instead, so that
+# two builds of the same sources give the same files.
+pack_uuid=$(cat "${out}"/*.data | sha256sum | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -i -E "s/(\"package_uuid\": ?\")[0-9a-f-]{36}\"/\1${pack_uuid}\"/g" "${out}"/*.js
+# Every file but the page and the service worker named by its contents; the page maps the names,
+# the worker keeps exactly this build's files.
+node scripts/web-site.mjs "${out}" web/page/service-worker.js
+# Brotli and gzip forms of the files, for servers that send them: the last step, once every file
+# has its final name and contents.
 bash scripts/web-compress.sh "${out}"
-echo "web: built ${out}/ (version ${version})" >&2
+echo "web: built ${out}/" >&2

@@ -401,6 +401,7 @@ await check('a browser without WebGL plays, drawn without it, and says so', asyn
 const topicChecks = [
   './failures-checks.mjs',
   './sound-exit-checks.mjs',
+  './updates-checks.mjs',
   './download-checks.mjs',
 ];
 for (const module of topicChecks) await (await import(module)).run(harness);

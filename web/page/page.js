@@ -10,6 +10,10 @@
   const loadingFill = document.getElementById('loading-fill');
   const canvas = document.getElementById('canvas');
 
+  /// The address of one of the build's files: the build names them by their contents
+  /// (index.html's window.kestrovaFiles), so that a page only ever loads its own build's files.
+  const fileAddress = (name) => (window.kestrovaFiles || {})[name] || name;
+
   function showProblem(text) {
     loading.hidden = true;
     const problem = document.getElementById('problem');
@@ -234,6 +238,8 @@
 
   window.Module = {
     canvas,
+    // The game's script asks here for its WebAssembly and its data packs.
+    locateFile: (path) => fileAddress(path),
     print: (line) => console.log(line),
     // The bridge's parse errors start with "error"; SDL's and the runtime's remarks are warnings.
     printErr: (line) => (/^error/.test(line) ? console.error(line) : console.warn(line)),
@@ -356,7 +362,7 @@
   }
 
   const script = document.createElement('script');
-  script.src = 'kestrova.js';
+  script.src = fileAddress('kestrova.js');
   script.onerror = () => failFirstDownload(script.src);
   script.onload = downloadAlive;
   document.body.appendChild(script);

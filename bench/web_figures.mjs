@@ -1,9 +1,12 @@
 // Figures of the web build in this machine's headless chromium (docs/web.md): what the page
-// transfers (as the browser received it, gzip-compressed by the server), how long after the page
-// load the splash is drawn, and the frame rate of the Stage's show, on a computer's page and on a
-// phone's with its CPU slowed, at one and at three device pixels to each CSS pixel.
+// transfers (as the browser received it, compressed by the server as it offers: brotli from
+// Chromium), file by file, how long after the page load the splash is drawn, and the frame rate and
+// frame times of the Stage's show, on a computer's page and on a phone's with its CPU slowed, at one
+// and at three device pixels to each CSS pixel.
 //   node bench/web_figures.mjs [--root build/web] [--chromium /usr/bin/chromium] [--screenshot FILE]
-// --screenshot keeps a picture of the page during the show (the README's).
+//                              [--cpu-slowdown N]
+// --screenshot keeps a picture of the page during the show (the README's); --cpu-slowdown runs the
+// show with the CPU N times slower (chromium's throttling, as the mobile lab profile's 4).
 // Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -33,9 +36,14 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 const page = context.pages()[0] || await context.newPage();
 let transferred = 0;
+const transferredByFile = new Map();
 page.on('requestfinished', async (request) => {
   const sizes = await request.sizes().catch(() => null);
-  if (sizes) transferred += sizes.responseBodySize + sizes.responseHeadersSize;
+  if (!sizes) return;
+  const bytes = sizes.responseBodySize + sizes.responseHeadersSize;
+  transferred += bytes;
+  const file = new URL(request.url()).pathname.split('/').pop() || 'index.html';
+  transferredByFile.set(file, (transferredByFile.get(file) || 0) + bytes);
 });
 
 // The splash: from the start of the navigation to the first animation frame that shows it.
@@ -53,6 +61,9 @@ const splashMilliseconds = await page.evaluate(() => new Promise((resolve) => {
 }));
 await page.waitForLoadState('networkidle');
 console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
+for (const [file, bytes] of [...transferredByFile].sort((one, other) => other[1] - one[1])) {
+  console.log(`  ${file}: ${(bytes / 1e6).toFixed(3)} MB`);
+}
 console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the navigation started`);
 
 // The Stage's show on `page`: dressed, three moves, started; game frames and drawn frames per
@@ -124,10 +135,14 @@ const describe = (show) => `${show.gameFrames.toFixed(1)} game frames a second `
   `main thread (95th percentile ${show.slowFrameTime.toFixed(1)} ms) over ${showSeconds} s`;
 
 await page.addInitScript(timeFrames);
+const cpuSlowdown = Number(option('--cpu-slowdown', 1));
+const cpu = await context.newCDPSession(page);
+await cpu.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
 const show = await measureShow(page, (point) => page.mouse.click(point.x, point.y));
+await cpu.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 const screenshot = option('--screenshot', '');
 if (screenshot) await page.screenshot({ path: screenshot });
-console.log(`the Stage's show: ${describe(show)}`);
+console.log(`the Stage's show${cpuSlowdown > 1 ? ` with the CPU ${cpuSlowdown} times slower` : ''}: ${describe(show)}`);
 
 // The same show on a landscape phone's page (844 x 390, fingers only) with the CPU slowed
 // `phoneCpuSlowdown` times, drawn at one and at three device pixels to each CSS pixel.

@@ -18,9 +18,11 @@ echo "== data pack" >&2
 cmake --build "${pack_build}" -j "${jobs}" --target kestrova_assets >/dev/null
 
 echo "== kestrova.wasm" >&2
-# emcc's optimiser needs Debian's node modules.
+# emcc's optimiser needs Debian's node modules. Optimised for size: the download is what a phone
+# waits for, and the game keeps its 30 frames a second with the CPU 4 times slower (docs/web.md).
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/web-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS= -DKESTROVA_WEB_LIBS="${prefix}" \
+  -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DKESTROVA_WEB_ASSETS="${PWD}/${pack_build}/assets" >/dev/null
 cmake --build build/web-wasm -j "${jobs}"
 
@@ -42,4 +44,7 @@ sed -i -E "s/(\"package_uuid\": ?\")[0-9a-f-]{36}\"/\1${pack_uuid}\"/g" "${out}"
 # Every file but the page and the service worker named by its contents; the page maps the names,
 # the worker keeps exactly this build's files.
 node scripts/web-site.mjs "${out}" web/page/service-worker.js
+# Brotli and gzip forms of the files, for servers that send them: the last step, once every file
+# has its final name and contents.
+bash scripts/web-compress.sh "${out}"
 echo "web: built ${out}/" >&2

@@ -35,6 +35,38 @@ async function gzipped(file, body) {
   return fresh;
 }
 
+/// The content codings the request's Accept-Encoding takes ("br;q=0" refuses br; "*" takes any).
+export function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of (header || '').split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    const quality = parameters.map((parameter) => parameter.trim().match(/^q=([0-9.]+)$/)).find(Boolean);
+    if (name && !(quality && Number(quality[1]) === 0)) accepted.add(name);
+  }
+  if (accepted.has('*')) {
+    for (const coding of ['br', 'gzip']) accepted.add(coding);
+  }
+  return accepted;
+}
+
+// Files the build compressed beforehand (scripts/web.sh: FILE.br, FILE.gz), best first.
+const precompressed = [['br', '.br'], ['gzip', '.gz']];
+
+/// The body to send for `file` and its Content-Encoding (null: as it is), as a web host sends it:
+/// the build's brotli or gzip file where the browser takes that coding and the file is not older
+/// than the one it stands for, else gzip made here, else the file itself.
+async function encodedBody(file, fileModified, acceptEncoding) {
+  const accepted = acceptedEncodings(acceptEncoding);
+  for (const [coding, suffix] of precompressed) {
+    if (!accepted.has(coding)) continue;
+    const ready = await stat(file + suffix).catch(() => null);
+    if (ready && ready.isFile() && ready.mtimeMs >= fileModified) return { body: await readFile(file + suffix), coding };
+  }
+  const body = await readFile(file);
+  if (accepted.has('gzip')) return { body: await gzipped(file, body), coding: 'gzip' };
+  return { body, coding: null };
+}
+
 /// Serves `root` on 127.0.0.1:`port` (0: any free port); `routes` maps a path to a handler
 /// (request, response) tried before the files. Resolves to the listening server.
 export function startServer(root, port, routes = {}) {
@@ -59,19 +91,15 @@ export function startServer(root, port, routes = {}) {
       const tag = `"${Math.round(mtimeMs).toString(36)}-${size.toString(36)}"`;
       const headers = {
         'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': cachePolicy(file), ETag: tag,
+        Vary: 'Accept-Encoding',
       };
       if (request.headers['if-none-match'] === tag) {
         response.writeHead(304, headers).end();
         return;
       }
-      const body = await readFile(file);
-      // Compressed as a web host would send it, when the browser takes it so.
-      if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        response.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
-        response.end(await gzipped(file, body));
-        return;
-      }
-      response.writeHead(200, headers);
+      const { body, coding } = await encodedBody(file, mtimeMs, request.headers['accept-encoding']);
+      if (coding) headers['Content-Encoding'] = coding;
+      response.writeHead(200, { ...headers, 'Content-Length': body.length });
       response.end(body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');

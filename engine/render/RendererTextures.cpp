@@ -45,7 +45,11 @@ struct DecodedPicture {
 
     // May run on the worker thread: it touches nothing but this object, and logs nothing.
     void decode(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
+        // Only checked PNG files get here (the texture cache's check): the PNG decoder alone, so
+        // that the browser's WebAssembly carries none of the other formats' decoders.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        SDL_Surface* loaded = file ? IMG_LoadPNG_RW(file) : nullptr;
+        if (file) SDL_RWclose(file);
         if (!loaded) {
             problem = std::string("picture cannot be decoded: ") + path + " (" + IMG_GetError() + ")";
             return;

@@ -418,6 +418,7 @@ const topicChecks = [
   './updates-checks.mjs',
   './lost-context-checks.mjs',
   './phone-layout-checks.mjs',
+  './download-checks.mjs',
 ];
 for (const module of topicChecks) await (await import(module)).run(harness);
 

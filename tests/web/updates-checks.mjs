@@ -25,12 +25,14 @@ const option = (name) => {
 const mappingOf = (site) => JSON.parse(mappingScript.exec(readFileSync(join(site, 'index.html'), 'utf8'))[1]);
 
 /// A built site's files under their plain names, the page without its mapping: what the build
-/// step names.
+/// step names (the compressed forms FILE.br and FILE.gz come after it).
 function unnamed(site, folder) {
   const mapping = mappingOf(site);
   mkdirSync(folder, { recursive: true });
   for (const name of readdirSync(site)) {
-    if (name !== 'index.html' && name !== 'service-worker.js' && !hashedName.test(name)) cpSync(join(site, name), join(folder, name));
+    if (name !== 'index.html' && name !== 'service-worker.js' && !hashedName.test(name) && !compressedForm.test(name)) {
+      cpSync(join(site, name), join(folder, name));
+    }
   }
   let page = readFileSync(join(site, 'index.html'), 'utf8').replace(mappingScript, '');
   for (const [plain, hashed] of Object.entries(mapping)) {
@@ -42,6 +44,10 @@ function unnamed(site, folder) {
 
 /// Names a folder of plain files as the build step does.
 const name = (folder) => execFileSync('node', [namingScript, folder, workerTemplate], { stdio: ['ignore', 'ignore', 'inherit'] });
+const compressedForm = /\.(br|gz)$/;
+const compressingScript = fileURLToPath(new URL('../../scripts/web-compress.sh', import.meta.url));
+/// Writes the compressed forms of a named folder's files, the build's last step.
+const compress = (folder) => execFileSync('bash', [compressingScript, folder], { stdio: ['ignore', 'ignore', 'inherit'] });
 
 /// A WebAssembly custom section: changes the file, not what it does.
 function customSection(label) {
@@ -165,6 +171,7 @@ export async function run(harness) {
     const again = join(folder, 'a-again');
     cpSync(plain, again, { recursive: true });
     name(again);
+    compress(again);
     const [first, second] = [contentsOf(buildA), contentsOf(again)];
     const differing = Object.keys({ ...first, ...second }).filter((file) => first[file] !== second[file]);
     expect(differing.length === 0, `the two sites differ in ${differing.join(', ')}`);

@@ -191,10 +191,14 @@ await check('a window taller than wide asks for the screen to be turned, and the
 });
 
 await check('Escape and the browser\'s back open the menu\'s exit dialog', async () => {
-  const dialogOpen = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] < 640, null,
-    { timeout: sceneTimeout });
-  const dialogClosed = () => page.waitForFunction(() => window.kestrova.node('text/no').world[1] >= 640, null,
-    { timeout: sceneTimeout });
+  // Open while its no lies wholly on the screen; closed, it waits just below (under the banner's
+  // squeeze its top edge is then still a fraction inside).
+  const dialogOnScreen = (wanted) => page.waitForFunction((open) => {
+    const [, bottom, , height] = window.kestrova.node('text/no').world;
+    return (bottom + height <= 640) === open;
+  }, wanted, { timeout: sceneTimeout });
+  const dialogOpen = () => dialogOnScreen(true);
+  const dialogClosed = () => dialogOnScreen(false);
   await game.waitForScene('MainMenu');
   await gameSeconds(4.5);
   await page.keyboard.press('Escape');

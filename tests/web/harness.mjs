@@ -140,8 +140,23 @@ export function pageTools(page, touchSession, { input = 'mouse' } = {}) {
     await closeInterstitial();
   }
 
+  /// Opens the main menu's exit dialog with the browser's back gesture, as a phone's back does: a
+  /// first one may close the menu's hidden policy dialog. Whether it opened: its yes lies wholly on
+  /// the screen (the closed dialog waits just below it).
+  async function openExitDialog() {
+    const dialogOpen = () => page.evaluate(() => {
+      const [, bottom, , height] = window.kestrova.node('text/yes').world;
+      return bottom + height <= 640;
+    });
+    for (let backs = 0; backs < 3 && !(await dialogOpen()); backs += 1) {
+      await page.goBack({ waitUntil: 'commit' });
+      await gameSeconds(0.6);
+    }
+    return dialogOpen();
+  }
+
   return {
-    page, touchSession, game, touch, finger, tap, press, pressElement, gameSeconds, nextFrame, framesGoOnAfter,
+    page, touchSession, game, openExitDialog, touch, finger, tap, press, pressElement, gameSeconds, nextFrame, framesGoOnAfter,
     setHidden, cardShown, closeInterstitial, playToHub, hubReady, enterActivity,
     pause: (milliseconds) => page.waitForTimeout(milliseconds),
   };

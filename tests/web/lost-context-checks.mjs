@@ -124,7 +124,7 @@ export async function run(harness) {
 
   await check('a context lost on the goodbye screen is back for Play again, whose game waits for it', async () => {
     expect(phone !== null, 'no phone page from the checks before');
-    const { page, game, touch, finger, gameSeconds } = phone;
+    const { page, game, touch, finger, gameSeconds, openExitDialog } = phone;
     // Down and up at once: on the goodbye screen no game frame runs between them.
     const tapAt = async (point) => {
       await touch('touchStart', [finger(0, point)]);
@@ -134,16 +134,7 @@ export async function run(harness) {
     await game.waitForScene('MainMenu');
     await gameSeconds(4.5);
     const menuBefore = await canvasShot('menu-before');
-    // The back gesture opens the exit dialog; a first one may close the menu's hidden policy dialog.
-    const dialogOpen = () => page.evaluate(() => {
-      const [, bottom, , height] = window.kestrova.node('text/yes').world;
-      return bottom + height <= 640;
-    });
-    for (let backs = 0; backs < 3 && !(await dialogOpen()); backs += 1) {
-      await page.goBack({ waitUntil: 'commit' });
-      await gameSeconds(0.6);
-    }
-    expect(await dialogOpen(), 'the back gesture does not open the exit dialog');
+    expect(await openExitDialog(), 'the back gesture does not open the exit dialog');
     await gameSeconds(1.5);
     await tapAt(await game.centre('text/yes'));
     await page.waitForSelector('#goodbye:not([hidden])', { timeout: sceneTimeout });

@@ -60,7 +60,7 @@ async function settled(page, gameSeconds, name) {
 export async function run(harness) {
   const { check, expect, address } = harness;
   const phone = await harness.openPhone({ initScript: emulateAutoplayRule });
-  const { page, game, touch, finger, gameSeconds } = phone;
+  const { page, game, touch, finger, gameSeconds, openExitDialog } = phone;
   // A finger down and up at once: on the goodbye screen no game frame runs between them.
   const tapAt = async (point) => {
     await touch('touchStart', [finger(0, point)]);
@@ -86,16 +86,7 @@ export async function run(harness) {
   await check('on a phone the exit dialog\'s yes leaves a goodbye screen in silence, and Play again plays afresh', async () => {
     await game.waitForScene('MainMenu');
     await gameSeconds(4.5);
-    // The phone's back gesture opens the dialog; a first one may close the menu's hidden policy dialog.
-    const dialogOpen = () => page.evaluate(() => {
-      const [, bottom, , height] = window.kestrova.node('text/yes').world;
-      return bottom + height <= 640;
-    });
-    for (let backs = 0; backs < 3 && !(await dialogOpen()); backs += 1) {
-      await page.goBack({ waitUntil: 'commit' });
-      await gameSeconds(0.6);
-    }
-    expect(await dialogOpen(), 'the back gesture does not open the exit dialog');
+    expect(await openExitDialog(), 'the back gesture does not open the exit dialog');
     // One setting that launches keep and one that each launch writes anew.
     await page.evaluate(() => {
       window.kestrova.storeBool('video10Viewed', true);

@@ -128,11 +128,20 @@ bool WebGame::launch() {
 
 void WebGame::turn(std::uint64_t nowMilliseconds) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
-    if (hidden_ || !clock_ || director().hasEnded()) return;
+    while (SDL_PollEvent(&event)) {
+        // While held the game sees no input; the page covers it with its wait screen.
+        if (!held_ || event.type == SDL_WINDOWEVENT) handleEvent(event);
+    }
+    if (held_ && touchesToCancel_) {
+        touchesToCancel_ = false;
+        cancelTouches();
+    }
+    if (hidden_ || held_ || !clock_ || director().hasEnded()) return;
     int due = clock_->framesDue(nowMilliseconds);
-    for (int frame = 0; frame < due; ++frame) {
+    for (int frame = 0; frame < due && !held_; ++frame) {
+        steppingFrame_ = true;
         director().stepFrame();
+        steppingFrame_ = false;
         sceneRenderer_->completePendingCaptures();
         // The frames the game ran: a replay runs exactly these.
         if (recording_) recording_->recorder().frameRan();
@@ -161,6 +170,19 @@ void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
     if (recording_) recording_->recorder().foreground();
     application_->applicationWillEnterForeground();
     // The time away is not owed: the game goes on where it stopped.
+    if (clock_) clock_->restart(nowMilliseconds);
+}
+
+void WebGame::holdFrames() {
+    if (held_) return;
+    held_ = true;
+    // Not now: the hold may come from inside a touch's dispatch or a frame.
+    touchesToCancel_ = true;
+}
+
+void WebGame::releaseFrames(std::uint64_t nowMilliseconds) {
+    if (!held_) return;
+    held_ = false;
     if (clock_) clock_->restart(nowMilliseconds);
 }
 

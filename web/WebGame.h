@@ -56,6 +56,13 @@ public:
     void setHidden(bool hidden, std::uint64_t nowMilliseconds);
     /// Ends every touch held (a card of the host opened over the game).
     void cancelTouches();
+    /// No frames run and no input reaches the game until `releaseFrames` (the page's wait for data);
+    /// a turn that is stepping frames stops after the frame running.
+    void holdFrames();
+    /// Frames run again; the time held is not owed.
+    void releaseFrames(std::uint64_t nowMilliseconds);
+    /// Whether a game frame is being stepped.
+    bool insideFrame() const { return steppingFrame_; }
     /// The session's recording; null when the page does not record.
     PageRecording* recording() { return recording_.get(); }
 
@@ -96,6 +103,9 @@ private:
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
     std::bitset<sim::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
+    bool held_ = false;
+    bool touchesToCancel_ = false;
+    bool steppingFrame_ = false;
 };
 
 }  // namespace web

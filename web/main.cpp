@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
+#include "web/ScreenPackGate.h"
 #include "web/WebGame.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr const char* assetsFolder = "/assets/";
 constexpr const char* writableFolder = "/kestrova-data/";
 
 std::unique_ptr<web::WebGame> game;
+std::unique_ptr<web::ScreenPackGate> packGate;
 
 EM_JS(int, pageWidth, (), { return Module.kestrovaPage.width(); });
 // The seed of a recorded session (0 to 4294967295), or -1 when the page does not record.
@@ -46,6 +48,12 @@ EM_JS(void, reportFailure, (const char* text), { Module.kestrovaPage.failed(UTF8
 EM_JS(void, answerRequest, (int id, int status, const char* body), {
     Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
 });
+
+// The page's data packs (web/page/packs.js): whether a screen's packs are in the file system, the
+// wait for them, and its end.
+EM_JS(int, pageScreenReady, (const char* name), { return Module.kestrovaPacks.screenReady(UTF8ToString(name)) ? 1 : 0; });
+EM_JS(void, pageWaitFor, (const char* name), { Module.kestrovaPacks.waitFor(UTF8ToString(name)); });
+EM_JS(void, pageEndWait, (), { Module.kestrovaPacks.endWait(); });
 
 void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
 
@@ -150,11 +158,14 @@ EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
 /// Makes the screen class `className` the running scene, as the simulator's --start does (the
 /// page's ?start=CLASS); false for a class the game does not know.
 EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
-    engine::Scene* scene = className && screenDirectory().hasScreen(className) ? screenDirectory().makeScreen(className)
-                                                                                : nullptr;
-    if (!scene) return 0;
-    engine::Director::instance().replaceScene(scene, 0);
+    if (!className || !screenDirectory().hasScreen(className) || !packGate) return 0;
+    packGate->changeTo(className, 0);
     return 1;
+}
+
+/// The page put a data pack into the file system.
+EMSCRIPTEN_KEEPALIVE void kestrova_packs_arrived() {
+    if (packGate) packGate->packsArrived();
 }
 
 /// The session recorded so far as a script for `kestrova-sim`; "" when the page does not record.
@@ -206,7 +217,10 @@ EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connec
 
 int main() {
     // The game's lines go to the console's log level; errors are the browser's own.
-    engine::setLogSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    engine::setLogSink([](const std::string& line) {
+        if (packGate && packGate->isHeldChangeNote(line)) return;
+        std::printf("%s\n", line.c_str());
+    });
     // A finger is a touch, not also a mouse; the mouse is one touch of its own.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -222,6 +236,19 @@ int main() {
         return 1;
     }
     registerGameScreens(screenDirectory());
+    packGate = std::make_unique<web::ScreenPackGate>(
+        web::ScreenPackGate::Page{
+            .screenReady = [](const std::string& name) { return pageScreenReady(name.c_str()) != 0; },
+            .waitFor = [](const std::string& name) { pageWaitFor(name.c_str()); },
+            .endWait = [] { pageEndWait(); },
+        },
+        web::ScreenPackGate::FrameLoop{
+            .hold = [] { game->holdFrames(); },
+            .release = [] { game->releaseFrames(static_cast<std::uint64_t>(emscripten_get_now())); },
+            .insideFrame = [] { return game->insideFrame(); },
+            .frameSeconds = [] { return engine::Director::instance().animationInterval(); },
+        });
+    packGate->guard(screenDirectory());
     game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder, launchOptionsOfPage());
     if (!game->launch()) {
         reportFailure("the game's launch failed");

@@ -4,6 +4,26 @@
 // game's side for the host and for tests.
 'use strict';
 
+/// The address of a shipped file: its build's name for it where the page lists one.
+function fileAddress(name) {
+  return (window.kestrovaFiles || {})[name] || name;
+}
+
+/// Shows that a download failed, with a Retry button that calls `retry` and hides the message.
+function showDownloadProblem(text, retry) {
+  const problem = document.getElementById('problem');
+  problem.textContent = `${text} `;
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.textContent = 'Retry';
+  button.addEventListener('click', () => {
+    problem.hidden = true;
+    retry();
+  });
+  problem.appendChild(button);
+  problem.hidden = false;
+}
+
 (() => {
   const loading = document.getElementById('loading');
   const loadingText = document.getElementById('loading-text');
@@ -96,6 +116,9 @@
 
   window.Module = {
     canvas,
+    // The first data pack into the file system before the game starts (packs.js).
+    preRun: [() => KestrovaPacks.mountFirst(Module, address.get('start') || '')],
+    kestrovaPacks: KestrovaPacks.game,
     print: (line) => console.log(line),
     // The bridge's parse errors start with "error"; SDL's and the runtime's remarks are warnings.
     printErr: (line) => (/^error/.test(line) ? console.error(line) : console.warn(line)),
@@ -118,6 +141,7 @@
         if (recordingSeed >= 0) document.getElementById('recording-save').hidden = false;
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
         followVisibility();
+        KestrovaPacks.gameStarted();
       },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
       answerRequest: (id, status, body) => {
@@ -175,6 +199,7 @@
       console.warn(`the game is not kept for offline play: ${problem}`));
   }
 
+  KestrovaPacks.begin();
   const script = document.createElement('script');
   script.src = 'kestrova.js';
   script.onerror = () => showProblem('Kestrova could not be loaded. Check the connection and reload the page.');

@@ -1,0 +1,191 @@
+// The game's data packs (made by tools/make_web_packs.py): the first one, with what the start
+// scene, the splash and the main menu need, before the game starts; the later ones, one or more
+// per screen, one after the other while the splash plays and after. Each pack's files are written
+// into the game's file system under /assets/. A screen whose packs have not arrived when the game
+// asks for it waits behind the wait screen, its packs fetched first; a pack that fails while the
+// game waits for it says so, and Retry fetches it again.
+//
+// A pack is the length of its index (4 bytes, little-endian), the index (JSON: each file's path,
+// offset and length; the first pack's index also lists the later packs and their screens), then
+// the files' bytes.
+'use strict';
+
+window.KestrovaPacks = (() => {
+  const firstFile = 'kestrova.data';
+  const folder = '/assets/';
+  /// The later packs by file name: {name, file, bytes, screens, state, received, fetching}, state
+  /// being 'waiting', 'fetching', 'arrived' or 'failed'.
+  const later = new Map();
+  let module = null;
+  let firstDownload = null;
+  let waitingFor = null;
+  /// Bytes of each pack as the page received them, for checks and figures.
+  const received = {};
+
+  /// Fetches a pack whole, telling `progress` the bytes received so far.
+  async function download(file, progress) {
+    const response = await fetch(fileAddress(file));
+    if (!response.ok) throw new Error(`${file}: HTTP ${response.status}`);
+    if (!response.body) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      progress(length);
+    }
+    const whole = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      whole.set(chunk, at);
+      at += chunk.length;
+    }
+    received[file] = length;
+    return whole;
+  }
+
+  /// The index and the files' bytes of a pack; throws for a pack that is not whole.
+  function open(file, bytes) {
+    const broken = new Error(`${file} is not a whole data pack`);
+    if (bytes.length < 4) throw broken;
+    const indexLength = new DataView(bytes.buffer, bytes.byteOffset, 4).getUint32(0, true);
+    if (4 + indexLength > bytes.length) throw broken;
+    let index;
+    try {
+      index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + indexLength)));
+    } catch (problem) {
+      throw broken;
+    }
+    const data = bytes.subarray(4 + indexLength);
+    if (!Array.isArray(index.files)) throw broken;
+    for (const entry of index.files) {
+      const safe = typeof entry.path === 'string' && !entry.path.split('/').some((part) => part === '' || part === '.' || part === '..');
+      if (!safe || !(entry.offset >= 0) || !(entry.bytes >= 0) || entry.offset + entry.bytes > data.length) throw broken;
+    }
+    return { index, data };
+  }
+
+  function writeFiles({ index, data }) {
+    for (const entry of index.files) {
+      const slash = entry.path.lastIndexOf('/');
+      if (slash > 0) module.FS_createPath('/', folder.slice(1) + entry.path.slice(0, slash), true, true);
+      module.FS.writeFile(folder + entry.path, data.subarray(entry.offset, entry.offset + entry.bytes), { canOwn: true });
+    }
+  }
+
+  function packsOf(screen) {
+    return [...later.values()].filter((pack) => pack.screens.includes(screen));
+  }
+
+  function showLoadingProgress(bytes) {
+    const fill = document.getElementById('loading-fill');
+    // The first pack's length is known only from its index: the bar fills towards its end.
+    if (fill) fill.style.width = `${Math.round(100 * (1 - Math.exp(-bytes / 600000)))}%`;
+  }
+
+  function showWait() {
+    const wait = document.getElementById('pack-wait');
+    if (!waitingFor) {
+      wait.hidden = true;
+      return;
+    }
+    const packs = packsOf(waitingFor);
+    const total = packs.reduce((sum, pack) => sum + pack.bytes, 0);
+    const done = packs.reduce((sum, pack) => sum + (pack.state === 'arrived' ? pack.bytes : Math.min(pack.received, pack.bytes)), 0);
+    document.getElementById('pack-wait-fill').style.width = `${total ? Math.round((100 * done) / total) : 100}%`;
+    wait.hidden = false;
+  }
+
+  function fetchLater(pack) {
+    if (pack.state === 'arrived') return Promise.resolve();
+    if (pack.state === 'fetching') return pack.fetching;
+    pack.state = 'fetching';
+    pack.received = 0;
+    pack.fetching = download(pack.file, (bytes) => {
+      pack.received = bytes;
+      if (waitingFor && pack.screens.includes(waitingFor)) showWait();
+    }).then((bytes) => {
+      writeFiles(open(pack.file, bytes));
+      pack.state = 'arrived';
+      if (waitingFor) module._kestrova_packs_arrived();
+    }, (problem) => {
+      pack.state = 'failed';
+      console.warn(`a data pack could not be loaded: ${problem.message || problem}`);
+      if (waitingFor && pack.screens.includes(waitingFor)) {
+        showDownloadProblem('The next part of Kestrova could not be loaded. Check the connection and try again.',
+          () => packsOf(waitingFor).forEach(fetchLater));
+      }
+    });
+    return pack.fetching;
+  }
+
+  return {
+    /// Starts the first pack's download at once, before the game's script has come.
+    begin() {
+      firstDownload = download(firstFile, showLoadingProgress);
+      firstDownload.catch(() => {});
+    },
+
+    /// Holds the game's start until the first pack (and, for ?start=CLASS, that screen's packs)
+    /// is in the file system. Runs before the game, with the game's module.
+    mountFirst(gameModule, startScreen) {
+      module = gameModule;
+      module.addRunDependency('kestrova-packs');
+      const mount = () => firstDownload
+        .then((bytes) => {
+          if (!later.size) {
+            const first = open(firstFile, bytes);
+            writeFiles(first);
+            for (const pack of first.index.packs || []) {
+              later.set(pack.file, { ...pack, state: 'waiting', received: 0, fetching: null });
+            }
+          }
+          return Promise.all(packsOf(startScreen).map(fetchLater));
+        })
+        .then(() => {
+          if (packsOf(startScreen).some((pack) => pack.state !== 'arrived')) throw new Error('a pack of the start screen failed');
+          module.removeRunDependency('kestrova-packs');
+        })
+        .catch((problem) => {
+          console.warn(`the game's data could not be loaded: ${problem.message || problem}`);
+          showDownloadProblem('Kestrova could not be loaded. Check the connection and try again.', () => {
+            if (!later.size) firstDownload = download(firstFile, showLoadingProgress);
+            mount();
+          });
+        });
+      mount();
+    },
+
+    /// The game runs: the later packs come one after the other, in the order a player meets them.
+    async gameStarted() {
+      for (const pack of later.values()) await fetchLater(pack).catch(() => {});
+    },
+
+    /// The game's side (Module.kestrovaPacks): whether a screen's packs are all there, the wait
+    /// for them and its end.
+    game: {
+      screenReady: (screen) => packsOf(screen).every((pack) => pack.state === 'arrived'),
+      waitFor(screen) {
+        waitingFor = screen;
+        showWait();
+        for (const pack of packsOf(screen)) fetchLater(pack);
+      },
+      endWait() {
+        waitingFor = null;
+        showWait();
+        const problem = document.getElementById('problem');
+        if (problem) problem.hidden = true;
+      },
+    },
+
+    /// What has arrived, for tests and figures: each pack's state and the bytes received.
+    report: () => ({
+      received: { ...received },
+      packs: Object.fromEntries([...later.values()].map((pack) => [pack.file, pack.state])),
+      waitingFor,
+    }),
+  };
+})();

@@ -4,34 +4,26 @@
 // unlocked with the page's rewarded video and still unlocked after a reload, a photo in the
 // gallery strip, the hub compared with the simulator's screenshot of the same moment, a session
 // recorded in the page with two fingers replayed by the simulator, and the game's web client
-// against this server. Any error in the page's console fails the run.
+// against this server. Any error in the page's console fails the run. The server, chromium and
+// the game's helpers are tests/web/harness.mjs.
 //   node browser-test.mjs --root build/web --chromium /usr/bin/chromium --sim KESTROVA_SIM
 //        --difference SCREENSHOT_DIFFERENCE --work DIR
-import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { tmpdir } from 'node:os';
-import { startServer } from '../../web/serve.mjs';
+import { createHarness, expect, sceneTimeout } from './harness.mjs';
 
 const option = (name) => {
   const at = process.argv.indexOf(name);
   if (at < 0 || !process.argv[at + 1]) throw new Error(`browser-test: ${name} is missing`);
   return process.argv[at + 1];
 };
-const root = option('--root');
-const chromiumPath = option('--chromium');
-const simulator = option('--sim');
-const difference = option('--difference');
 const work = option('--work');
 mkdirSync(work, { recursive: true });
 
 // Mean difference of the colour channels (0-255) that the shrunk hub screenshot may have, as the
 // desktop's smoke test allows.
 const screenshotTolerance = 24;
-// Generous bounds on real time: a slow machine passes, a game that is stuck does not.
-const sceneTimeout = 30_000;
-const framesPerSecond = 30;
 const bigBodyBytes = 2 * 1024 * 1024;
 
 // Routes for the web client's checks: a reply, a 404 with a body, a server that never answers, a
@@ -50,123 +42,16 @@ const routes = {
   },
 };
 
-const results = [];
-async function check(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`ok - ${name}`);
-  } catch (problem) {
-    results.push({ name, ok: false });
-    const shot = join(work, `failed-${results.length}.png`);
-    await page.screenshot({ path: shot }).catch(() => {});
-    console.log(`FAIL - ${name}: ${problem.message.split('\n')[0]} (scene ${await game.scene().catch(() => '?')}, ${shot})`);
-  }
-}
-function expect(condition, text) {
-  if (!condition) throw new Error(text);
-}
-
-const server = await startServer(root, 0, routes);
-const address = `http://127.0.0.1:${server.address().port}/`;
-const profile = mkdtempSync(join(tmpdir(), 'kestrova-chromium-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  headless: true,
-  viewport: { width: 960, height: 640 },
-  hasTouch: true,
-  acceptDownloads: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+const harness = await createHarness({
+  root: option('--root'), chromiumPath: option('--chromium'), simulator: option('--sim'),
+  difference: option('--difference'), work, routes,
 });
-const page = context.pages()[0] || await context.newPage();
-const consoleErrors = [];
-function watchConsole(watched) {
-  watched.on('console', (message) => {
-  const where = message.location().url || '';
-  // The web client's checks provoke these on purpose.
-  if (message.type() === 'error' && !where.includes('/test/') && !/\/test\//.test(message.text())) {
-    consoleErrors.push(message.text());
-  }
-  });
-  watched.on('pageerror', (problem) => consoleErrors.push(`${problem.stack || problem}`));
-}
-watchConsole(page);
-
-const game = {
-  scene: () => page.evaluate(() => window.kestrova.scene()),
-  node: (name) => page.evaluate((nodeName) => window.kestrova.node(nodeName), name),
-  stored: (key) => page.evaluate((storedKey) => window.kestrova.storedValue(storedKey), key),
-  async waitForScene(name) {
-    // The game's entries answer only once it has started.
-    await page.waitForFunction((wanted) => window.kestrova && window.kestrova.started() && window.kestrova.scene() === wanted,
-      name, { timeout: sceneTimeout });
-  },
-  async waitForNode(name) {
-    await page.waitForFunction((nodeName) => window.kestrova.node(nodeName) !== null, name, { timeout: sceneTimeout });
-  },
-  /// The page point at the centre of the node's world box.
-  async centre(name) {
-    const node = await game.node(name);
-    if (!node) throw new Error(`no node ${name} in ${await game.scene()}`);
-    const [x, y, width, height] = node.world;
-    return page.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]);
-  },
-  async clickNode(name) {
-    const point = await game.centre(name);
-    await page.mouse.click(point.x, point.y);
-  },
-  async load() {
-    await page.goto(address);
-    await page.waitForFunction(() => window.kestrova && window.kestrova.started(), null, { timeout: sceneTimeout });
-  },
-  /// Waits until the page has written the settings back to the browser's storage.
-  async saved() {
-    await page.waitForFunction(() => !Module.kestrovaPage.isSaving(), null, { timeout: sceneTimeout });
-  },
-};
-const pause = (milliseconds) => page.waitForTimeout(milliseconds);
-/// Waits for `seconds` of game time: a slow machine runs the game slower than the clock.
-async function gameSeconds(seconds) {
-  const start = await page.evaluate(() => window.kestrova.frames());
-  await page.waitForFunction(([first, count]) => window.kestrova.frames() >= first + count,
-    [start, Math.ceil(seconds * framesPerSecond)], { timeout: sceneTimeout + seconds * 4000 });
-}
-/// Waits until the game has run a frame, so that the next input arrives in a later one.
-const nextFrame = () => gameSeconds(1 / framesPerSecond);
-/// Whether the game runs a frame after frame `at`: a slow machine may take a while, so it is
-/// waited for rather than a fixed time.
-const framesGoOnAfter = (at) => page.waitForFunction((frame) => window.kestrova.frames() > frame, at,
-  { timeout: sceneTimeout }).then(() => true, () => false);
-/// Hides or shows the page as the browser does for a tab in the background.
-const setHidden = (hidden) => page.evaluate((value) => {
-  Object.defineProperty(document, 'hidden', { value, configurable: true });
-  document.dispatchEvent(new Event('visibilitychange'));
-}, hidden);
-const cardShown = (id) => page.evaluate((cardId) => !document.getElementById(cardId).hidden, id);
-
-async function closeInterstitial() {
-  await page.waitForSelector('#interstitial:not([hidden])', { timeout: sceneTimeout });
-  await page.click('#interstitial-close');
-  expect(!(await cardShown('interstitial')), 'the interstitial card is still open after its close button');
-}
-
-/// From a loaded page through the splash and the menu's intro to the hub.
-async function playToHub() {
-  await game.waitForScene('MainMenu');
-  // The menu's intro ends 3.06 s after its fade.
-  await gameSeconds(3.6);
-  await game.clickNode('playBtn');
-  await game.waitForScene('GamePlaySceneSelection');
-  await closeInterstitial();
-}
-
-/// The hub answers taps once its fade and entry are over.
-async function hubReady() {
-  await game.waitForScene('GamePlaySceneSelection');
-  await game.waitForNode('level_0');
-  await gameSeconds(3.5);
-}
+const {
+  address, context, page, game, check, touchSession, touch, finger, gameSeconds, nextFrame, framesGoOnAfter,
+  setHidden, cardShown, playToHub, hubReady, enterActivity, pause, watchConsole, consoleErrors,
+} = harness;
+const simulator = harness.simulator;
+const difference = harness.difference;
 
 /// Points alternating either side of the node's centre, as the simulator's `rub` plays them.
 async function rubPoints(name, count) {
@@ -174,14 +59,6 @@ async function rubPoints(name, count) {
   return Array.from({ length: count }, (unused, index) => ({
     x: centre.x + (index % 2 === 0 ? -12 : 12), y: centre.y + (index % 4 < 2 ? -6 : 6),
   }));
-}
-
-/// From the hub into the activity behind the hub's button `level`, past the interstitial card.
-async function enterActivity(level, scene) {
-  await hubReady();
-  await game.clickNode(level);
-  await game.waitForScene(scene);
-  await closeInterstitial();
 }
 
 /// From the hub into the Treatment, the tray open and the tissue ready.
@@ -192,14 +69,8 @@ async function enterTreatment() {
   await gameSeconds(1.5);
 }
 
-const touchSession = await context.newCDPSession(page);
-/// One touch event. `points`, each {x, y, id}: for touchStart and touchMove every finger on the
-/// screen after it; for touchEnd the fingers that lift (none named: every finger lifts).
-const touch = (type, points) => touchSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-const finger = (id, point) => ({ x: point.x, y: point.y, id });
-
 await check('the page loads and the game starts on the splash', async () => {
-  await game.load();
+  await game.load(address);
   await game.waitForScene('Splash');
 });
 
@@ -280,7 +151,7 @@ await check('the page\'s rewarded video unlocks the Stage', async () => {
 });
 
 await check('after a reload the Stage is still unlocked', async () => {
-  await game.load();
+  await game.load(address);
   expect((await game.stored('video10Viewed')) === true, 'video10Viewed was lost');
 });
 
@@ -394,7 +265,7 @@ await check('the page is an installable web app that plays offline after the fir
   expect(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
   await context.setOffline(true);
   try {
-    await game.load();
+    await game.load(address);
     await game.waitForScene('Splash');
   } finally {
     await context.setOffline(false);
@@ -526,15 +397,17 @@ await check('a browser without WebGL plays, drawn without it, and says so', asyn
   expect(drawn.length > 10_000, 'the canvas shows nothing');
 });
 
+// The checks of one topic each, in modules of their own: each exports run(harness).
+const topicChecks = [
+];
+for (const module of topicChecks) await (await import(module)).run(harness);
+
 await check('no error in the page\'s console', async () => {
   for (const error of consoleErrors) console.log(`# console error: ${error}`);
   expect(consoleErrors.length === 0, `${consoleErrors.length} errors`);
 });
 
 for (const response of heldResponses) response.destroy();
-await context.close();
-server.close();
-rmSync(profile, { recursive: true, force: true });
-const passed = results.filter((result) => result.ok).length;
-console.log(`web: ${passed} passed, ${results.length - passed} failed`);
-process.exit(passed === results.length ? 0 : 1);
+const { passed, failed } = await harness.finish();
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

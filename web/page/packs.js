@@ -19,6 +19,7 @@ window.KestrovaPacks = (() => {
   let module = null;
   let firstDownload = null;
   let waitingFor = null;
+  let startedLaterAt = null;
   /// Bytes of each pack as the page received them, for checks and figures.
   const received = {};
 
@@ -159,9 +160,23 @@ window.KestrovaPacks = (() => {
       mount();
     },
 
-    /// The game runs: the later packs come one after the other, in the order a player meets them.
-    async gameStarted() {
-      for (const pack of later.values()) await fetchLater(pack).catch(() => {});
+    /// The game runs: once the splash (or the screen the address starts on) has been drawn, so
+    /// that the first screen has the connection to itself, the later packs come one after the
+    /// other, in the order a player meets them.
+    gameStarted() {
+      const fetchAll = async () => {
+        startedLaterAt = performance.now();
+        for (const pack of later.values()) await fetchLater(pack);
+      };
+      const afterStartScene = () => {
+        if (window.kestrova.scene() === 'Policy') {
+          requestAnimationFrame(afterStartScene);
+          return;
+        }
+        // The frame that changed the scene has drawn it by the next one.
+        requestAnimationFrame(() => requestAnimationFrame(fetchAll));
+      };
+      afterStartScene();
     },
 
     /// The game's side (Module.kestrovaPacks): whether a screen's packs are all there, the wait
@@ -184,6 +199,7 @@ window.KestrovaPacks = (() => {
     /// What has arrived, for tests and figures: each pack's state and the bytes received.
     report: () => ({
       received: { ...received },
+      startedLaterAt,
       packs: Object.fromEntries([...later.values()].map((pack) => [pack.file, pack.state])),
       waitingFor,
     }),

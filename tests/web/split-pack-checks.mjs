@@ -7,7 +7,7 @@ const sceneTimeout = 30_000;
 const activities = [
   ['GamePlaySceneTreatment', 'btn_0'],
   ['GamePlaySceneGym', 'btn0'],
-  ['GamePlaySceneHairSalon', 'btn0'],
+  ['GamePlaySceneHairSalon', 'btns/btn1'],
   ['GamePlaySceneMakeUp', 'btn0'],
   ['GamePlaySceneDressUp', 'btn0'],
   ['GamePlaySceneStage', 'stageBtn'],
@@ -32,17 +32,23 @@ const framesOverBrowserFrames = (page, count) => page.evaluate(async (frames) =>
   return window.kestrova.frames() - first;
 }, count);
 
-/// Holds every request for `file` until `release` is called; `failing` aborts them instead.
-async function holdPack(page, file) {
-  const state = { held: [], failing: false };
-  await page.route(`**/${file}`, (route) => {
+/// Holds every request for the pack `file` until `release` is called; while `failing`, the
+/// requests fail instead. The page is told the pack's address under /test/ (as a build names its
+/// files), where the failures are expected.
+async function holdPack(page, address, file) {
+  const state = { held: [], failing: false, released: false };
+  const testAddress = `${address}test/packs/${file}`;
+  await page.addInitScript(([name, at]) => { window.kestrovaFiles = { [name]: at }; }, [file, testAddress]);
+  const answer = async (route) => route.fulfill({ response: await route.fetch({ url: `${address}${file}` }) });
+  await page.route(testAddress, (route) => {
     if (state.failing) return route.abort('failed');
-    if (state.released) return route.continue();
+    if (state.released) return answer(route);
     state.held.push(route);
+    return undefined;
   });
   state.release = () => {
     state.released = true;
-    for (const route of state.held.splice(0)) route.continue();
+    for (const route of state.held.splice(0)) answer(route);
   };
   return state;
 }
@@ -83,11 +89,16 @@ export async function run(harness) {
       const missing = watchMissingFiles(phone.page);
       await phone.game.load(address);
       await phone.playToHub();
-      await phone.enterActivity('level_0', 'GamePlaySceneTreatment');
-      await phone.game.waitForNode('btn_0');
-      for (const [scene, node] of activities.slice(1)) {
-        await phone.page.evaluate((name) => window.kestrova.startScreen(name), scene);
-        await phone.game.waitForScene(scene);
+      for (const [level, [scene, node]] of activities.entries()) {
+        // The Stage unlocked as a watched video leaves it: it opens without a video or an interstitial.
+        if (level === 5) await phone.page.evaluate(() => window.kestrova.storeBool('video10Viewed', true));
+        if (level > 0) await openHub(phone);
+        if (level === 5) {
+          await phone.game.clickNode('level_5');
+          await phone.game.waitForScene(scene);
+        } else {
+          await phone.enterActivity(`level_${level}`, scene);
+        }
         await phone.game.waitForNode(node);
         await phone.gameSeconds(2);
       }
@@ -100,7 +111,7 @@ export async function run(harness) {
   await check('a slow pack holds the game behind the wait screen, then its scene plays', async () => {
     const phone = await openPhone(phoneOptions);
     try {
-      const gym = await holdPack(phone.page, 'kestrova-gym.data');
+      const gym = await holdPack(phone.page, address, 'kestrova-gym.data');
       await phone.game.load(address);
       await openHub(phone);
       await phone.game.clickNode('level_1');
@@ -122,7 +133,7 @@ export async function run(harness) {
   await check('a pack that fails says so, and Retry brings its scene', async () => {
     const phone = await openPhone(phoneOptions);
     try {
-      const makeUp = await holdPack(phone.page, 'kestrova-makeUp.data');
+      const makeUp = await holdPack(phone.page, address, 'kestrova-makeUp.data');
       makeUp.failing = true;
       await phone.game.load(address);
       await openHub(phone);
@@ -133,7 +144,11 @@ export async function run(harness) {
       expect(await phone.game.scene() === 'GamePlaySceneSelection', 'the scene changed without its pack');
       makeUp.failing = false;
       makeUp.release();
-      await phone.pressElement('#problem button');
+      // A finger on Retry: the game runs no frames meanwhile, so the tap is not timed by them.
+      const retry = await phone.page.locator('#problem button').boundingBox();
+      const point = { x: retry.x + retry.width / 2, y: retry.y + retry.height / 2 };
+      await phone.touch('touchStart', [phone.finger(0, point)]);
+      await phone.touch('touchEnd', []);
       await phone.game.waitForScene('GamePlaySceneMakeUp');
       await phone.page.waitForSelector('#problem', { state: 'hidden', timeout: sceneTimeout });
       await phone.closeInterstitial();

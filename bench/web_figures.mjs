@@ -50,6 +50,7 @@ const splashMilliseconds = await page.evaluate(() => new Promise((resolve) => {
   };
   look();
 }));
+await page.waitForFunction(() => Object.values(window.KestrovaPacks.report().packs).every((state) => state === 'arrived'));
 await page.waitForLoadState('networkidle');
 console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
 console.log(`splash drawn: ${Math.round(splashMilliseconds)} ms after the navigation started`);
@@ -158,7 +159,9 @@ await closeCard();
 await phone.evaluate(() => window.kestrova.storeBool('video10Viewed', true));
 const activities = ['GamePlaySceneTreatment', 'GamePlaySceneGym', 'GamePlaySceneHairSalon', 'GamePlaySceneMakeUp',
   'GamePlaySceneDressUp', 'GamePlaySceneStage'];
-for (const [level, scene] of activities.entries()) {
+// The Stage first, as soon as the hub answers: its pack is the last to come. Then the others, in order.
+for (const level of [5, 0, 1, 2, 3, 4]) {
+  const scene = activities[level];
   await phone.evaluate(() => window.kestrova.startScreen('GamePlaySceneSelection'));
   await waitScene('GamePlaySceneSelection');
   // The hub's buttons answer 1.6 s after its entry.

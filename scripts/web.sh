@@ -33,7 +33,9 @@ rm -f "${out}"/*.data
 cp build/web-wasm/web/packs/*.data "${out}/"
 packs=()
 for pack in build/web-wasm/web/packs/*.data; do packs+=("$(basename "${pack}")"); done
-cp web/page/index.html web/page/packs.js web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
+cp web/page/index.html web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
+# The page's loader learns the first pack's length from here: its download's progress.
+sed -e "s/@FIRST_PACK_BYTES@/$(stat -c %s "${out}/kestrova.data")/" web/page/packs.js >"${out}/packs.js"
 for size in 192 512; do
   rsvg-convert --width "${size}" --height "${size}" --output "${out}/icon-${size}.png" web/page/icon.svg
 done

@@ -20,6 +20,10 @@ window.KestrovaPacks = (() => {
   let firstDownload = null;
   let waitingFor = null;
   let startedLaterAt = null;
+  let reportAllArrived = null;
+  let waitEnded = Promise.resolve();
+  let reportWaitEnded = () => {};
+  const allArrived = new Promise((resolve) => { reportAllArrived = resolve; });
   /// Bytes of each pack as the page received them, for checks and figures.
   const received = {};
 
@@ -81,10 +85,14 @@ window.KestrovaPacks = (() => {
     return [...later.values()].filter((pack) => pack.screens.includes(screen));
   }
 
+  // The first pack's length, written in by the build (scripts/web.sh).
+  const firstBytes = Number('@FIRST_PACK_BYTES@') || 0;
+
   function showLoadingProgress(bytes) {
     const fill = document.getElementById('loading-fill');
-    // The first pack's length is known only from its index: the bar fills towards its end.
-    if (fill) fill.style.width = `${Math.round(100 * (1 - Math.exp(-bytes / 600000)))}%`;
+    // Without the length written in, the bar fills towards its end.
+    const fraction = firstBytes ? Math.min(bytes / firstBytes, 1) : 1 - Math.exp(-bytes / 600000);
+    if (fill) fill.style.width = `${Math.round(100 * fraction)}%`;
   }
 
   function showWait() {
@@ -108,9 +116,9 @@ window.KestrovaPacks = (() => {
     pack.fetching = download(pack.file, (bytes) => {
       pack.received = bytes;
       if (waitingFor && pack.screens.includes(waitingFor)) showWait();
-    }).then((bytes) => {
-      writeFiles(open(pack.file, bytes));
+    }).then((bytes) => writeFiles(open(pack.file, bytes))).then(() => {
       pack.state = 'arrived';
+      if ([...later.values()].every((each) => each.state === 'arrived')) reportAllArrived();
       if (waitingFor) module._kestrova_packs_arrived();
     }, (problem) => {
       pack.state = 'failed';
@@ -166,7 +174,12 @@ window.KestrovaPacks = (() => {
     gameStarted() {
       const fetchAll = async () => {
         startedLaterAt = performance.now();
-        for (const pack of later.values()) await fetchLater(pack);
+        // A pack that fails comes when its screen asks for it. While the game waits for a screen,
+        // its packs have the connection to themselves.
+        for (const pack of later.values()) {
+          while (waitingFor && !pack.screens.includes(waitingFor)) await waitEnded;
+          await fetchLater(pack);
+        }
       };
       const afterStartScene = () => {
         if (window.kestrova.scene() === 'Policy') {
@@ -184,17 +197,22 @@ window.KestrovaPacks = (() => {
     game: {
       screenReady: (screen) => packsOf(screen).every((pack) => pack.state === 'arrived'),
       waitFor(screen) {
+        if (!waitingFor) waitEnded = new Promise((resolve) => { reportWaitEnded = resolve; });
         waitingFor = screen;
         showWait();
         for (const pack of packsOf(screen)) fetchLater(pack);
       },
       endWait() {
         waitingFor = null;
+        reportWaitEnded();
         showWait();
         const problem = document.getElementById('problem');
         if (problem) problem.hidden = true;
       },
     },
+
+    /// Resolves once every later pack has arrived (for work that should not share the connection before).
+    whenAllArrived: () => allArrived,
 
     /// What has arrived, for tests and figures: each pack's state and the bytes received.
     report: () => ({

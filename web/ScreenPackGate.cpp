@@ -29,7 +29,9 @@ engine::Scene* ScreenPackGate::make(const std::string& name) {
 
 void ScreenPackGate::changeTo(const std::string& name, float fadeSeconds) {
     if (held_.empty() && page_.screenReady(name)) {
-        if (engine::Scene* scene = makers_->makeScreen(name)) engine::Director::instance().replaceScene(scene, fadeSeconds);
+        if (engine::Scene* scene = makers_->makeScreen(name)) {
+            engine::Director::instance().replaceScene(scene, fadeSeconds);
+        }
         return;
     }
     hold(name, fadeSeconds);

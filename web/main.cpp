@@ -51,7 +51,9 @@ EM_JS(void, answerRequest, (int id, int status, const char* body), {
 
 // The page's data packs (web/page/packs.js): whether a screen's packs are in the file system, the
 // wait for them, and its end.
-EM_JS(int, pageScreenReady, (const char* name), { return Module.kestrovaPacks.screenReady(UTF8ToString(name)) ? 1 : 0; });
+EM_JS(int, pageScreenReady, (const char* name), {
+    return Module.kestrovaPacks.screenReady(UTF8ToString(name)) ? 1 : 0;
+});
 EM_JS(void, pageWaitFor, (const char* name), { Module.kestrovaPacks.waitFor(UTF8ToString(name)); });
 EM_JS(void, pageEndWait, (), { Module.kestrovaPacks.endWait(); });
 

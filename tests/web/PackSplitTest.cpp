@@ -172,7 +172,8 @@ TEST_F(PackSplitTest, AScreenWithoutItsPacksMissesFiles) {
     fs::path withoutGym = work_->path() / "without-gym";
     fs::create_directories(withoutGym);
     for (const auto& entry : fs::directory_iterator(folders())) {
-        if (entry.path().filename() != "GamePlaySceneGym") fs::create_directory_symlink(entry.path(), withoutGym / entry.path().filename());
+        if (entry.path().filename() == "GamePlaySceneGym") continue;
+        fs::create_directory_symlink(entry.path(), withoutGym / entry.path().filename());
     }
     sim::test::Run run = play("gym.script", {"--start", "GamePlaySceneGym", "--host", "none"}, withoutGym);
     EXPECT_FALSE(missingFiles(run).empty()) << run.trace;

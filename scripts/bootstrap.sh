@@ -11,7 +11,7 @@ packages=(
   libjansson-dev libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libbox2d-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   openjdk-17-jdk-headless
-  xvfb xdotool openbox x11-utils strace
+  xvfb xdotool openbox x11-utils strace libegl-mesa0 libgl1-mesa-dri
   librsvg2-bin
   python3 festival festvox-us-slt-hts sox libsox-fmt-mp3 lame abcmidi fluidsynth fluid-soundfont-gm
   pocketsphinx pocketsphinx-en-us

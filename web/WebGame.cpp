@@ -13,6 +13,7 @@
 #include "desktop/MixerSoundBackend.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "engine/files/TextureCache.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
@@ -112,6 +113,11 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
     currentGame = this;
 }
 
+WebGame::~WebGame() {
+    close();
+    if (currentGame == this) currentGame = nullptr;
+}
+
 bool WebGame::launch() {
     if (!application_->applicationDidFinishLaunching()) return false;
     // As the simulator's --start: after the launch, before the host is attached.
@@ -127,8 +133,9 @@ bool WebGame::launch() {
 }
 
 void WebGame::turn(std::uint64_t nowMilliseconds) {
+    if (closed_) return;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (!director().hasEnded() && SDL_PollEvent(&event)) {
         // While held the game sees no input; the page covers it with its wait screen.
         if (!held_ || event.type == SDL_WINDOWEVENT) handleEvent(event);
     }
@@ -136,9 +143,9 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         touchesToCancel_ = false;
         cancelTouches();
     }
-    if (hidden_ || held_ || !clock_ || director().hasEnded()) return;
+    if (closeIfEnded() || hidden_ || held_ || !clock_) return;
     int due = clock_->framesDue(nowMilliseconds);
-    for (int frame = 0; frame < due && !held_; ++frame) {
+    for (int frame = 0; frame < due && !held_ && !director().hasEnded(); ++frame) {
         steppingFrame_ = true;
         director().stepFrame();
         steppingFrame_ = false;
@@ -146,7 +153,7 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         // The frames the game ran: a replay runs exactly these.
         if (recording_) recording_->recorder().frameRan();
     }
-    if (due == 0) return;
+    if (closeIfEnded() || due == 0) return;
     sceneRenderer_->draw();
     SDL_RenderPresent(renderer_);
 }
@@ -287,6 +294,34 @@ void WebGame::followCanvasSize() {
     }
     director().setFrameSizeInPixels(output);
     mouse_.setSizes(sizeOf(window_), output);
+}
+
+// The game ended itself (the exit dialog's yes) while input or a frame ran.
+bool WebGame::closeIfEnded() {
+    if (!director().hasEnded()) return false;
+    close();
+    return true;
+}
+
+// Back to the engine of a new page, as the desktop's and the simulator's runs leave it: no scene,
+// no sound (closing SDL's audio device closes the browser's audio context, so nothing plays on),
+// no pictures, the settings store closed (a new launch opens it again), the canvas black.
+void WebGame::close() {
+    if (closed_) return;
+    closed_ = true;
+    application_.reset();
+    director().reset();
+    sceneRenderer_.reset();
+    engine::soundEngine().reset();
+    engine::soundEngine().setBackend(nullptr);
+    engine::textureCache().removeAllTextures();
+    engine::fileUtils().clearSearchPaths();
+    engine::closeSettingsStore();
+    engine::setHostRuntime(nullptr);
+    engine::setUrlOpener(nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace web

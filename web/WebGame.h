@@ -42,6 +42,8 @@ public:
     WebGame(const WebGame&) = delete;
     /// Not copyable.
     WebGame& operator=(const WebGame&) = delete;
+    /// Leaves the engine as a new page has it.
+    ~WebGame();
 
     /// Launches the game; false when the launch failed.
     bool launch();
@@ -65,6 +67,9 @@ public:
     bool insideFrame() const { return steppingFrame_; }
     /// The session's recording; null when the page does not record.
     PageRecording* recording() { return recording_.get(); }
+    /// Whether the game has ended (the exit dialog's yes): it runs no frame and plays no sound any
+    /// more, and the engine is back as a new page has it. The recording stays readable.
+    bool hasEnded() const { return closed_; }
 
     /// The game on this page; null before it is made.
     static WebGame* current();
@@ -80,6 +85,8 @@ private:
     void touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location);
     std::optional<int> takeFreeFinger();
     void followCanvasSize();
+    bool closeIfEnded();
+    void close();
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -106,6 +113,7 @@ private:
     bool held_ = false;
     bool touchesToCancel_ = false;
     bool steppingFrame_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace web

@@ -45,6 +45,7 @@ EM_JS(int, pageStartScreen, (char* buffer, int size), {
 EM_JS(int, pageHeight, (), { return Module.kestrovaPage.height(); });
 EM_JS(void, reportStarted, (), { Module.kestrovaPage.started(); });
 EM_JS(void, reportFailure, (const char* text), { Module.kestrovaPage.failed(UTF8ToString(text)); });
+EM_JS(void, reportEnded, (), { Module.kestrovaPage.ended(); });
 EM_JS(void, answerRequest, (int id, int status, const char* body), {
     Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
 });
@@ -56,8 +57,6 @@ EM_JS(int, pageScreenReady, (const char* name), {
 });
 EM_JS(void, pageWaitFor, (const char* name), { Module.kestrovaPacks.waitFor(UTF8ToString(name)); });
 EM_JS(void, pageEndWait, (), { Module.kestrovaPacks.endWait(); });
-
-void turn() { game->turn(static_cast<std::uint64_t>(emscripten_get_now())); }
 
 web::WebGame::LaunchOptions launchOptionsOfPage() {
     web::WebGame::LaunchOptions options;
@@ -72,6 +71,29 @@ web::WebGame::LaunchOptions launchOptionsOfPage() {
         std::fprintf(stderr, "no screen %s to start on\n", name);
     }
     return options;
+}
+
+// The canvas's window and renderer, made once for the page: each game on it draws there.
+SDL_Window* pageWindow = nullptr;
+SDL_Renderer* pageRenderer = nullptr;
+
+/// Makes the game and launches it; false, told to the page, when the launch failed.
+bool startGame() {
+    game = std::make_unique<web::WebGame>(pageWindow, pageRenderer, assetsFolder, writableFolder, launchOptionsOfPage());
+    if (game->launch()) return true;
+    reportFailure("the game's launch failed");
+    return false;
+}
+
+/// The page's entries that act on the game do nothing once it has ended.
+bool gameRuns() { return game && !game->hasEnded(); }
+
+void turn() {
+    game->turn(static_cast<std::uint64_t>(emscripten_get_now()));
+    if (!game->hasEnded()) return;
+    // No frame runs until the page's Play again.
+    emscripten_cancel_main_loop();
+    reportEnded();
 }
 
 SDL_Renderer* makeRenderer(SDL_Window* window) {
@@ -112,7 +134,7 @@ extern "C" {
 
 /// A text from the page's host to the game's native entry.
 EMSCRIPTEN_KEEPALIVE void kestrova_deliver(const char* text) {
-    if (game && text) game->deliverHostText(text);
+    if (gameRuns() && text) game->deliverHostText(text);
 }
 
 /// The host writes a bool straight into the settings store ("isUnityPlaying" after a video).
@@ -160,14 +182,14 @@ EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
 /// Makes the screen class `className` the running scene, as the simulator's --start does (the
 /// page's ?start=CLASS); false for a class the game does not know.
 EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
-    if (!className || !screenDirectory().hasScreen(className) || !packGate) return 0;
+    if (!gameRuns() || !className || !screenDirectory().hasScreen(className) || !packGate) return 0;
     packGate->changeTo(className, 0);
     return 1;
 }
 
 /// The page put a data pack into the file system.
 EMSCRIPTEN_KEEPALIVE void kestrova_packs_arrived() {
-    if (packGate) packGate->packsArrived();
+    if (packGate && gameRuns()) packGate->packsArrived();
 }
 
 /// The session recorded so far as a script for `kestrova-sim`; "" when the page does not record.
@@ -189,22 +211,27 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_recorded_trace() {
 
 /// The browser's back gesture.
 EMSCRIPTEN_KEEPALIVE void kestrova_back() {
-    if (game) game->pressBack();
+    if (gameRuns()) game->pressBack();
 }
 
 /// The page was hidden (1) or shown (0).
 EMSCRIPTEN_KEEPALIVE void kestrova_set_hidden(int hidden) {
-    if (game) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
+    if (gameRuns()) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
 /// A card of the host opened over the game: the touches held end.
 EMSCRIPTEN_KEEPALIVE void kestrova_cancel_touches() {
-    if (game) game->cancelTouches();
+    if (gameRuns()) game->cancelTouches();
 }
 
 /// Sends a request through the game's web client; the page is answered with `id`, the status and
-/// the body, or status 0 and no body when no reply came.
+/// the body, or status 0 and no body when no reply came (at once once the game has ended: no
+/// frame would hand the reply over).
 EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connectTimeoutSeconds) {
+    if (!gameRuns()) {
+        answerRequest(id, 0, nullptr);
+        return;
+    }
     engine::webClient().send({url ? url : "", "page", connectTimeoutSeconds},
                              [id](const engine::WebRequest&, const engine::WebReply* reply) {
                                  if (!reply) {
@@ -213,6 +240,18 @@ EMSCRIPTEN_KEEPALIVE void kestrova_request(int id, const char* url, float connec
                                  }
                                  answerRequest(id, static_cast<int>(reply->status), reply->body.c_str());
                              });
+}
+
+/// The page's Play again once the game has ended: a new launch on the same canvas, which reads the
+/// settings store as a new page would; 1 when the game runs again.
+EMSCRIPTEN_KEEPALIVE int kestrova_play_again() {
+    if (!game || !game->hasEnded()) return 0;
+    game.reset();
+    // What was tapped or pressed while the game was over is not the new game's input.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (!startGame()) return 0;
+    emscripten_set_main_loop(turn, 0, false);
+    return 1;
 }
 
 }  // extern "C"
@@ -251,11 +290,9 @@ int main() {
             .frameSeconds = [] { return engine::Director::instance().animationInterval(); },
         });
     packGate->guard(screenDirectory());
-    game = std::make_unique<web::WebGame>(window, renderer, assetsFolder, writableFolder, launchOptionsOfPage());
-    if (!game->launch()) {
-        reportFailure("the game's launch failed");
-        return 1;
-    }
+    pageWindow = window;
+    pageRenderer = renderer;
+    if (!startGame()) return 1;
     reportStarted();
     // The browser's animation frames; the game's clock decides how many game frames each one runs.
     emscripten_set_main_loop(turn, 0, false);

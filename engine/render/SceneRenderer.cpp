@@ -32,6 +32,10 @@ constexpr double degreesPerQuarterTurn = 90;
 /// How far from a whole pixel a corner or a size may be and still be drawn at it (pixels): SDL cuts
 /// the fraction off, so a hair below a whole pixel would move or shrink a picture by a pixel.
 constexpr float wholePixelTolerance = 0.001f;
+/// How far a quad's corner may lie from the turned rectangle SDL would draw for it and still be
+/// drawn as that rectangle (pixels): float rounding leaves a turn under an even scale a hair away
+/// from a right angle between its edges.
+constexpr float shearTolerance = 0.01f;
 
 AffineTransform translation(Vec2 offset) { return {1, 0, 0, 1, offset.x, offset.y}; }
 
@@ -59,6 +63,17 @@ double snappedTurn(double degrees) {
     return wholeQuarters * degreesPerQuarterTurn;
 }
 
+
+/// Where each pixel of the picture part `part`, drawn as a quad of `quadSize` points placed by
+/// `quadToPixels`, goes in the output.
+PicturePlacement placementOf(Size quadSize, const AffineTransform& quadToPixels, const SDL_Rect& part) {
+    PicturePlacement placement;
+    // Picture rows run downwards, so the picture's top-left is the quad's top-left corner.
+    placement.topLeft = quadToPixels.apply({0, quadSize.height});
+    placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);
+    placement.downColumn = Vec2{-quadToPixels.c, -quadToPixels.d} * (quadSize.height / part.h);
+    return placement;
+}
 
 /// An SDL stream that appends what is written to a string, so that a picture is encoded in memory
 /// and written to its file with every step checked.
@@ -187,8 +202,9 @@ void SceneRenderer::drawParticles(const ParticleSystem& system, const Target& ta
 }
 
 // SDL draws a rectangle turned about its centre, possibly flipped: the quad's transform is split
-// into a turn and a scale along each of its edges. A sheared transform (a turned parent scaled
-// unevenly) keeps its area and turn but is drawn unsheared.
+// into a turn and a scale along each of its edges. A sheared transform (a turned picture in a
+// parent scaled unevenly, as the banner's squeeze scales a screen) has no such rectangle: it is
+// drawn as its parallelogram.
 void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
                              const AffineTransform& quadToPixels, Colour3 colour, unsigned opacity) {
     if (opacity == 0) return;
@@ -200,6 +216,10 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     if (!(rowScale > 0) || !std::isfinite(rowScale)) return;
     float columnScale = (alongRow.x * downColumn.y - alongRow.y * downColumn.x) / rowScale;
     if (columnScale == 0 || !std::isfinite(columnScale) || !std::isfinite(topLeft.x) || !std::isfinite(topLeft.y)) return;
+    // The columns' slant along the rows, across the quad's height, is how far its bottom corners lie
+    // from the turned rectangle's.
+    float slant = (alongRow.x * downColumn.x + alongRow.y * downColumn.y) / rowScale * quadSize.height;
+    bool sheared = std::abs(slant) > shearTolerance;
     Vec2 centre = topLeft + alongRow * (quadSize.width / 2) + downColumn * (quadSize.height / 2);
     float width = rowScale * quadSize.width;
     float height = std::abs(columnScale) * quadSize.height;
@@ -208,7 +228,7 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
     double degrees = snappedTurn(std::atan2(alongRow.y, alongRow.x) * 180 / std::numbers::pi);
     SDL_RendererFlip flip = columnScale < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     auto alpha = static_cast<Uint8>(std::min(opacity, fullOpacity));
-    bool upright = degrees == 0 && flip == SDL_FLIP_NONE;
+    bool upright = degrees == 0 && flip == SDL_FLIP_NONE && !sheared;
     // An opaque upright picture at full opacity covers its rectangle whatever its tint: no blending
     // needed. A turned one leaves see-through corners in the rectangle SDL turns it in.
     bool blends = !upright || alpha != fullOpacity || !textures_.isOpaque(picture);
@@ -223,7 +243,33 @@ void SceneRenderer::drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size 
         return;
     }
     if (drawTurnedPicture(picture, source, quadSize, quadToPixels, colour, alpha)) return;
+    if (sheared && drawShearedPicture(picture, source, quadSize, quadToPixels, colour, alpha)) return;
     SDL_RenderCopyExF(renderer_, picture, source, &destination, degrees, nullptr, flip);
+}
+
+// Two triangles through the parallelogram's corners, textured with the part of the picture that
+// lies inside it (SDL cuts a copy's source to its picture the same way).
+bool SceneRenderer::drawShearedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                                       const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha) {
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(picture, nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    const SDL_Rect whole{0, 0, width, height};
+    const SDL_Rect part = source ? *source : whole;
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&part, &whole, &shown)) return true;
+    const PicturePlacement placement = placementOf(quadSize, quadToPixels, part);
+    const SDL_Color tint{colour.red, colour.green, colour.blue, alpha};
+    auto corner = [&](int pictureX, int pictureY) {
+        Vec2 at = placement.topLeft + placement.alongRow * static_cast<float>(pictureX - part.x) +
+                  placement.downColumn * static_cast<float>(pictureY - part.y);
+        return SDL_Vertex{{at.x, at.y},
+                          tint,
+                          {static_cast<float>(pictureX) / width, static_cast<float>(pictureY) / height}};
+    };
+    const int left = shown.x, top = shown.y, right = shown.x + shown.w, bottom = shown.y + shown.h;
+    const SDL_Vertex corners[] = {corner(left, top), corner(right, top), corner(left, bottom), corner(right, bottom)};
+    const int triangles[] = {0, 1, 2, 1, 3, 2};
+    return SDL_RenderGeometry(renderer_, picture, corners, 4, triangles, 6) == 0;
 }
 
 std::optional<std::pair<SDL_Surface*, SDL_Rect>> SceneRenderer::canvasDrawingOf(SDL_Texture* picture,
@@ -262,10 +308,7 @@ bool SceneRenderer::drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* sour
     std::optional<std::pair<SDL_Surface*, SDL_Rect>> drawing = canvasDrawingOf(picture, source);
     if (!drawing) return false;
     auto& [pixels, part] = *drawing;
-    PicturePlacement placement;
-    placement.topLeft = quadToPixels.apply({0, quadSize.height});
-    placement.alongRow = Vec2{quadToPixels.a, quadToPixels.b} * (quadSize.width / part.w);
-    placement.downColumn = Vec2{-quadToPixels.c, -quadToPixels.d} * (quadSize.height / part.h);
+    const PicturePlacement placement = placementOf(quadSize, quadToPixels, part);
     // What SDL has queued is drawn first: it lies below.
     SDL_RenderFlush(renderer_);
     drawPlacedPicture(*pixels, part.x, part.y, part.w, part.h, placement, *softwareCanvas_, colour, alpha);

@@ -69,6 +69,10 @@ private:
     /// left to SDL.
     bool drawTurnedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
                            const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha);
+    /// Draws a turned picture whose edges are no longer at right angles (a parallelogram) through
+    /// SDL's geometry; false when SDL cannot.
+    bool drawShearedPicture(SDL_Texture* picture, const SDL_Rect* source, Size quadSize,
+                            const AffineTransform& quadToPixels, Colour3 colour, std::uint8_t alpha);
     void drawFade(float blackness);
     void drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize, const AffineTransform& quadToPixels,
                   Colour3 colour, unsigned opacity);

@@ -52,9 +52,12 @@ export function pageTools(page, touchSession, { input = 'mouse' } = {}) {
       await page.goto(address);
       await page.waitForFunction(() => window.kestrova && window.kestrova.started(), null, { timeout: sceneTimeout });
     },
-    /// Waits until the page has written the settings back to the browser's storage.
+    /// Waits until the page has written the settings back to the browser's storage; fails when
+    /// the page says they could not be kept.
     async saved() {
-      await page.waitForFunction(() => !Module.kestrovaPage.isSaving(), null, { timeout: sceneTimeout });
+      await page.waitForFunction(() => Module.kestrovaPage.settingsState() !== 'saving', null, { timeout: sceneTimeout });
+      const state = await page.evaluate(() => Module.kestrovaPage.settingsState());
+      expect(state === 'kept', `the settings were not kept (${state})`);
     },
   };
 
@@ -163,11 +166,13 @@ export async function createHarness({ root, chromiumPath, simulator, difference,
   const results = [];
   const closers = [];
 
-  function watchConsole(watched) {
+  /// `provoked`: errors a check causes on purpose (a download it fails), not counted.
+  function watchConsole(watched, provoked = null) {
     watched.on('console', (message) => {
       const where = message.location().url || '';
       // The web client's checks provoke these on purpose.
-      if (message.type() === 'error' && !where.includes('/test/') && !/\/test\//.test(message.text())) {
+      if (message.type() === 'error' && !where.includes('/test/') && !/\/test\//.test(message.text()) &&
+          !(provoked && provoked.test(message.text()))) {
         consoleErrors.push(message.text());
       }
     });
@@ -181,8 +186,9 @@ export async function createHarness({ root, chromiumPath, simulator, difference,
   let current = computer;
 
   /// A page like a landscape phone's, in a context of its own (its own storage), input by touch
-  /// only. `initScript` runs in the page before its own scripts; `contextOptions` add to the device's.
-  async function openPhone({ initScript, contextOptions = {} } = {}) {
+  /// only. `initScript` runs in the page before its own scripts; `contextOptions` add to the device's;
+  /// console errors matching `provokedErrors` are the check's own doing.
+  async function openPhone({ initScript, contextOptions = {}, provokedErrors = null } = {}) {
     if (!phoneBrowser) {
       phoneBrowser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArguments });
     }
@@ -191,7 +197,7 @@ export async function createHarness({ root, chromiumPath, simulator, difference,
       acceptDownloads: true, ...contextOptions,
     });
     const phonePage = await phoneContext.newPage();
-    watchConsole(phonePage);
+    watchConsole(phonePage, provokedErrors);
     if (initScript) await phonePage.addInitScript(initScript);
     const tools = pageTools(phonePage, await phoneContext.newCDPSession(phonePage), { input: 'touch' });
     closers.push(() => phoneContext.close());

@@ -138,19 +138,19 @@ export async function run(harness) {
       await phone.game.load(address);
       await openHub(phone);
       await phone.game.clickNode('level_3');
-      await phone.page.waitForSelector('#problem:not([hidden]) button', { timeout: sceneTimeout });
-      const text = await phone.page.textContent('#problem');
-      expect(/could not be loaded/.test(text), `the message is "${text}"`);
+      await phone.page.waitForSelector('#download-problem:not([hidden])', { timeout: sceneTimeout });
+      const text = await phone.page.textContent('#download-problem-text');
+      expect(/could not be downloaded.*Retry/.test(text), `the message is "${text}"`);
       expect(await phone.game.scene() === 'GamePlaySceneSelection', 'the scene changed without its pack');
       makeUp.failing = false;
       makeUp.release();
       // A finger on Retry: the game runs no frames meanwhile, so the tap is not timed by them.
-      const retry = await phone.page.locator('#problem button').boundingBox();
+      const retry = await phone.page.locator('#download-retry').boundingBox();
       const point = { x: retry.x + retry.width / 2, y: retry.y + retry.height / 2 };
       await phone.touch('touchStart', [phone.finger(0, point)]);
       await phone.touch('touchEnd', []);
       await phone.game.waitForScene('GamePlaySceneMakeUp');
-      await phone.page.waitForSelector('#problem', { state: 'hidden', timeout: sceneTimeout });
+      await phone.page.waitForSelector('#download-problem', { state: 'hidden', timeout: sceneTimeout });
       await phone.closeInterstitial();
       await phone.game.waitForNode('btn0');
     } finally {

@@ -4,7 +4,8 @@
 // both as a download and in the gallery strip.
 //
 // A real host replaces it by defining window.KestrovaHost before page.js runs: an object with
-//   attach(game)   called once the game runs; `game` has deliver(text) (a message to the game),
+//   attach(game)   called once the game runs, and again when it is launched anew (Play again
+//                  after the game's end); `game` has deliver(text) (a message to the game),
 //                  storeBool(key, value) (a direct write into the settings store),
 //                  cancelTouches() (a card opened over the game) and readFile(path) (bytes
 //                  of a file of the game's writable folder, or null);
@@ -31,9 +32,12 @@ class PageHost {
   }
 
   attach(game) {
+    // Called again for each new launch (Play again), whose settings say no video is ready yet.
+    if (!this.game) {
+      document.getElementById('interstitial-close').addEventListener('click', () => this.closeInterstitial());
+      window.addEventListener('resize', () => this.placeBanner());
+    }
     this.game = game;
-    document.getElementById('interstitial-close').addEventListener('click', () => this.closeInterstitial());
-    window.addEventListener('resize', () => this.placeBanner());
     this.videoLoaded = true;
     this.deliver('returnFromUnity', '0');
   }

@@ -3,7 +3,7 @@
 // per screen, one after the other while the splash plays and after. Each pack's files are written
 // into the game's file system under /assets/. A screen whose packs have not arrived when the game
 // asks for it waits behind the wait screen, its packs fetched first; a pack that fails while the
-// game waits for it says so, and Retry fetches it again.
+// game waits for it says so (page.js's download problems), and Retry fetches it again.
 //
 // A pack is the length of its index (4 bytes, little-endian), the index (JSON: each file's path,
 // offset and length; the first pack's index also lists the later packs and their screens), then
@@ -88,11 +88,13 @@ window.KestrovaPacks = (() => {
   // The first pack's length, written in by the build (scripts/web.sh).
   const firstBytes = Number('@FIRST_PACK_BYTES@') || 0;
 
+  /// The page's side (page.js): its loading bar and stall watch, its download problems.
+  const page = () => window.Module.kestrovaPage;
+
   function showLoadingProgress(bytes) {
-    const fill = document.getElementById('loading-fill');
     // Without the length written in, the bar fills towards its end.
     const fraction = firstBytes ? Math.min(bytes / firstBytes, 1) : 1 - Math.exp(-bytes / 600000);
-    if (fill) fill.style.width = `${Math.round(100 * fraction)}%`;
+    window.Module.setStatus(`Downloading data... (${Math.round(1000 * fraction)}/1000)`);
   }
 
   function showWait() {
@@ -124,8 +126,8 @@ window.KestrovaPacks = (() => {
       pack.state = 'failed';
       console.warn(`a data pack could not be loaded: ${problem.message || problem}`);
       if (waitingFor && pack.screens.includes(waitingFor)) {
-        showDownloadProblem('The next part of Kestrova could not be loaded. Check the connection and try again.',
-          () => packsOf(waitingFor).forEach(fetchLater));
+        page().showDownloadProblem('The next part of Kestrova could not be downloaded. Check the connection, then ' +
+          'press Retry.', () => packsOf(waitingFor).forEach(fetchLater));
       }
     });
     return pack.fetching;
@@ -158,13 +160,8 @@ window.KestrovaPacks = (() => {
           if (packsOf(startScreen).some((pack) => pack.state !== 'arrived')) throw new Error('a pack of the start screen failed');
           module.removeRunDependency('kestrova-packs');
         })
-        .catch((problem) => {
-          console.warn(`the game's data could not be loaded: ${problem.message || problem}`);
-          showDownloadProblem('Kestrova could not be loaded. Check the connection and try again.', () => {
-            if (!later.size) firstDownload = download(firstFile, showLoadingProgress);
-            mount();
-          });
-        });
+        // Nothing is lost before the game starts: the page's Retry loads it again.
+        .catch((problem) => page().failFirstDownload(`${firstFile}: ${problem.message || problem}`));
       mount();
     },
 
@@ -206,8 +203,6 @@ window.KestrovaPacks = (() => {
         waitingFor = null;
         reportWaitEnded();
         showWait();
-        const problem = document.getElementById('problem');
-        if (problem) problem.hidden = true;
       },
     },
 

@@ -9,21 +9,6 @@ function fileAddress(name) {
   return (window.kestrovaFiles || {})[name] || name;
 }
 
-/// Shows that a download failed, with a Retry button that calls `retry` and hides the message.
-function showDownloadProblem(text, retry) {
-  const problem = document.getElementById('problem');
-  problem.textContent = `${text} `;
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.textContent = 'Retry';
-  button.addEventListener('click', () => {
-    problem.hidden = true;
-    retry();
-  });
-  problem.appendChild(button);
-  problem.hidden = false;
-}
-
 (() => {
   const loading = document.getElementById('loading');
   const loadingText = document.getElementById('loading-text');
@@ -77,6 +62,135 @@ function showDownloadProblem(text, retry) {
   let nextRequestId = 1;
   let started = false;
 
+  // A download that has failed or stopped is said on the page, with a Retry button. Problems wait
+  // together: one message (the latest), and Retry calls every waiting retry. The game, when it
+  // runs, goes on meanwhile.
+  const downloadProblems = new Map();
+  const downloadProblem = document.getElementById('download-problem');
+  document.getElementById('download-retry').addEventListener('click', retryDownloads);
+
+  /// Says that a download failed; `retry` is called when the player presses Retry (once: a retry
+  /// that fails again calls this again).
+  function showDownloadProblem(text, retry) {
+    downloadProblems.delete(retry);
+    downloadProblems.set(retry, text);
+    showDownloadProblems();
+  }
+
+  /// Takes back a problem that went away by itself (a stalled download going on).
+  function withdrawDownloadProblem(retry) {
+    if (downloadProblems.delete(retry)) showDownloadProblems();
+  }
+
+  function showDownloadProblems() {
+    const texts = [...downloadProblems.values()];
+    downloadProblem.hidden = texts.length === 0;
+    if (texts.length === 0) return;
+    document.getElementById('download-problem-text').textContent = texts[texts.length - 1];
+    // Before the game runs the message is the whole page; later it leaves the game in view.
+    downloadProblem.classList.toggle('before-start', !started);
+  }
+
+  function retryDownloads() {
+    const retries = [...downloadProblems.entries()];
+    downloadProblems.clear();
+    showDownloadProblems();
+    for (const [retry, text] of retries) {
+      try {
+        retry();
+      } catch (problem) {
+        console.warn(`the download could not be tried again: ${problem}`);
+        showDownloadProblem(text, retry);
+      }
+    }
+  }
+
+  // The first downloads (script, WebAssembly, data pack): nothing is lost before the game starts,
+  // so a reload is their retry. They have stalled when nothing has come for `stallMilliseconds`
+  // (?stall=SECONDS shortens it for tests).
+  const stallMilliseconds = stallLimitOf(address.get('stall'));
+  const reloadAfterFailure = () => location.reload();
+  const reloadAfterStall = () => location.reload();
+  let stallTimer = null;
+  let firstDownloadFailed = false;
+
+  function stallLimitOf(text) {
+    const seconds = Number(text);
+    if (text !== null && !(seconds > 0)) console.warn(`the stall limit ${text} is not a number of seconds above 0`);
+    return text !== null && seconds > 0 ? seconds * 1000 : 15_000;
+  }
+
+  /// Something of the first downloads came or moved on: the stall count starts again.
+  function downloadAlive() {
+    if (started || firstDownloadFailed) return;
+    clearTimeout(stallTimer);
+    stallTimer = setTimeout(() => showDownloadProblem('The download has stopped. Check the connection, then ' +
+      'press Retry.', reloadAfterStall), stallMilliseconds);
+    withdrawDownloadProblem(reloadAfterStall);
+  }
+
+  /// A first visit without a connection cannot start: nothing is kept yet to play from.
+  function needsConnection() {
+    return navigator.onLine === false && !(navigator.serviceWorker && navigator.serviceWorker.controller);
+  }
+
+  function failFirstDownload(reason) {
+    if (started || firstDownloadFailed) return;
+    firstDownloadFailed = true;
+    clearTimeout(stallTimer);
+    withdrawDownloadProblem(reloadAfterStall);
+    console.warn(`the game could not be downloaded: ${reason}`);
+    loading.hidden = true;
+    showDownloadProblem(needsConnection()
+      ? 'Kestrova needs an internet connection once, to download the game; after that it plays offline ' +
+        'too. Connect, then press Retry.'
+      : 'Kestrova could not be downloaded. Check the connection, then press Retry.', reloadAfterFailure);
+  }
+
+  function endFirstDownloads() {
+    clearTimeout(stallTimer);
+    withdrawDownloadProblem(reloadAfterStall);
+  }
+
+  /// Fetches and compiles the game's WebAssembly for its script (Module.instantiateWasm), as the
+  /// script would, so that its bytes count for the stall watch and a failure is said on the page.
+  function instantiateGame(imports, receiveInstance) {
+    const file = Module.locateFile ? Module.locateFile('kestrova.wasm', '') : 'kestrova.wasm';
+    fetch(file, { credentials: 'same-origin' })
+      .then((response) => {
+        if (!response.ok) throw new Error(`${file} answered ${response.status}`);
+        return compileGame(countedResponse(response), imports);
+      })
+      .then((result) => receiveInstance(result.instance, result.module),
+        (problem) => failFirstDownload(`${file}: ${problem}`));
+    return {};
+  }
+
+  /// The response with each arriving piece of its body counted as progress.
+  function countedResponse(response) {
+    if (!response.body || typeof TransformStream !== 'function') return response;
+    const counter = new TransformStream({
+      transform(piece, controller) {
+        downloadAlive();
+        controller.enqueue(piece);
+      },
+    });
+    return new Response(response.body.pipeThrough(counter), { headers: { 'Content-Type': 'application/wasm' } });
+  }
+
+  function compileGame(response, imports) {
+    if (typeof WebAssembly.instantiateStreaming === 'function') return WebAssembly.instantiateStreaming(response, imports);
+    return response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+  }
+
+  // Settings that cannot be kept are said once, when the game is in view.
+  let settingsNotKeptToSay = false;
+  function sayIfSettingsNotKept() {
+    if (!started || !settingsNotKeptToSay) return;
+    settingsNotKeptToSay = false;
+    showNotice('Settings cannot be kept in this browser');
+  }
+
   // The game's side, for the host and tests.
   const game = {
     deliver: (text) => Module.ccall('kestrova_deliver', null, ['string'], [text]),
@@ -123,10 +237,13 @@ function showDownloadProblem(text, retry) {
     // The bridge's parse errors start with "error"; SDL's and the runtime's remarks are warnings.
     printErr: (line) => (/^error/.test(line) ? console.error(line) : console.warn(line)),
     setStatus: (text) => {
+      downloadAlive();
       const progress = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (progress) loadingFill.style.width = `${(100 * Number(progress[1])) / Number(progress[2])}%`;
       if (text) loadingText.textContent = /Downloading/.test(text) ? 'Loading Kestrova…' : 'Starting…';
     },
+    monitorRunDependencies: () => downloadAlive(),
+    instantiateWasm: instantiateGame,
     kestrovaPage: {
       width: () => window.innerWidth,
       height: () => window.innerHeight,
@@ -135,25 +252,65 @@ function showDownloadProblem(text, retry) {
       sendToHost: (text) => host.receive(text),
       started: () => {
         started = true;
+        endFirstDownloads();
         loading.hidden = true;
         canvas.focus();
         host.attach(game);
         if (recordingSeed >= 0) document.getElementById('recording-save').hidden = false;
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
         followVisibility();
+        sayIfSettingsNotKept();
         KestrovaPacks.gameStarted();
       },
+      showDownloadProblem,
+      failFirstDownload,
+      stallMilliseconds,
+      settingsNotKept: () => {
+        settingsNotKeptToSay = true;
+        sayIfSettingsNotKept();
+      },
       failed: (text) => showProblem(`Kestrova could not start: ${text}`),
+      ended: () => showGoodbye(),
       answerRequest: (id, status, body) => {
         const resolve = requests.get(id);
         requests.delete(id);
         if (resolve) resolve({ status, body });
       },
     },
-    onAbort: (reason) => showProblem(`Kestrova stopped: ${reason}`),
+    // After a failed download, already said with its Retry, an abort has nothing to add.
+    onAbort: (reason) => { if (!firstDownloadFailed) showProblem(`Kestrova stopped: ${reason}`); },
   };
 
   document.getElementById('recording-save').addEventListener('click', saveRecording);
+
+  // The game has ended (the exit dialog's yes) in silence: a goodbye in its place, and Play again
+  // launches it afresh on the same page, as a new visit would.
+  const goodbye = document.getElementById('goodbye');
+  function showGoodbye() {
+    goodbye.hidden = false;
+    document.getElementById('play-again').focus();
+  }
+  function playAgain() {
+    if (goodbye.hidden) return;
+    goodbye.hidden = true;
+    // A launch that fails shows its problem instead.
+    if (!Module.ccall('kestrova_play_again', 'number', [], [])) return;
+    canvas.focus();
+    host.attach(game);
+    followVisibility();
+  }
+  document.getElementById('play-again').addEventListener('click', playAgain);
+
+  // Browsers let sound start only inside a person's input: the end of a tap, a click, a key
+  // (touchstart does not count). SDL keeps its audio context on the Module and makes a new one
+  // whenever the sound opens again, so each such input resumes the context there is now, for as
+  // long as it does not run.
+  function resumeSound() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context || context.state === 'running' || context.state === 'closed') return;
+    context.resume().catch((problem) => console.warn(`the sound could not start: ${problem}`));
+  }
+  for (const type of ['touchend', 'pointerup', 'click', 'keydown']) window.addEventListener(type, resumeSound, true);
 
   // The browser's back gesture is the game's back key: one entry of history is kept for it.
   history.pushState({ kestrova: true }, '');
@@ -202,6 +359,8 @@ function showDownloadProblem(text, retry) {
   KestrovaPacks.begin();
   const script = document.createElement('script');
   script.src = 'kestrova.js';
-  script.onerror = () => showProblem('Kestrova could not be loaded. Check the connection and reload the page.');
+  script.onerror = () => failFirstDownload(script.src);
+  script.onload = downloadAlive;
   document.body.appendChild(script);
+  downloadAlive();
 })();

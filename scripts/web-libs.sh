@@ -1,28 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build from Debian's source packages with Debian's emscripten:
 # SDL2, SDL2_image (stb for PNG), SDL2_ttf with freetype, SDL2_mixer (its own MP3, OGG and WAV
-# decoders), Jansson, SQLite, Box2D, zlib and libpng, static, into a prefix named after a hash of
-# this script, so that only the first build on a machine pays. emscripten's own "ports" download
-# their sources and cannot be used offline.
+# decoders), Jansson, SQLite, Box2D and zlib, static, into a prefix named after a hash of this
+# script, emscripten's version and the source versions the package index names, so that only the
+# first build on a machine pays and a machine whose archive has newer sources builds a prefix of its
+# own. emscripten's own "ports" download their sources and cannot be used offline.
 #
 # Prints the prefix on standard output; everything else goes to standard error. Safe to re-run and
 # to interrupt: it builds into a temporary folder and renames it into place once complete.
 # KESTROVA_WEB_CACHE moves the cache (default /var/cache/kestrova).
 set -euo pipefail
 
-recipe_hash=$(sha256sum "$0" | cut -c1-16)
 cache=${KESTROVA_WEB_CACHE:-/var/cache/kestrova}
-prefix=${cache}/web-libs-${recipe_hash}
-if [[ -f "${prefix}/complete" ]]; then
-  echo "${prefix}"
-  exit 0
-fi
-
-# Source versions pinned where the newest one named is not served (the security pool's).
-sources=(
-  libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype jansson sqlite3 box2d
-  "zlib=1:1.2.13.dfsg-1" "libpng1.6=1.6.39-2+deb12u5"
-)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype jansson sqlite3 box2d zlib)
 
 add_source_entries() {
   local entries=/etc/apt/sources.list.d/kestrova-deb-src.sources
@@ -48,7 +38,47 @@ EOF
   apt-get -o DPkg::Lock::Timeout=900 update -qq
 }
 
+# Debian versions on standard input, newest first.
+newest_first() {
+  local sorted=() version other
+  while read -r version; do
+    local placed=() inserted=0
+    for other in "${sorted[@]}"; do
+      if (( ! inserted )) && dpkg --compare-versions "${version}" gt "${other}"; then
+        placed+=("${version}")
+        inserted=1
+      fi
+      placed+=("${other}")
+    done
+    (( inserted )) || placed+=("${version}")
+    sorted=("${placed[@]}")
+  done
+  (( ${#sorted[@]} == 0 )) || printf '%s\n' "${sorted[@]}"
+}
+
+# The versions of a source package that the package index names, newest first.
+source_versions() {
+  { apt-cache showsrc --only-source "$1" 2>/dev/null || true; } | sed -n 's/^Version: //p' | sort -u | newest_first
+}
+
 add_source_entries
+emscripten_version=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || emcc --version | head -n 1)
+named=()
+for name in "${sources[@]}"; do
+  newest=$(source_versions "${name}" | sed -n 1p)
+  if [[ -z "${newest}" ]]; then
+    echo "web-libs: the package index names no source of ${name}; run apt-get update" >&2
+    exit 1
+  fi
+  named+=("${name}=${newest}")
+done
+key=$({ cat "$0"; echo "emscripten ${emscripten_version}"; printf '%s\n' "${named[@]}"; } | sha256sum | cut -c1-16)
+prefix=${cache}/web-libs-${key}
+if [[ -f "${prefix}/complete" ]]; then
+  echo "${prefix}"
+  exit 0
+fi
+
 mkdir -p "${cache}"
 work=$(mktemp -d "${cache}/web-libs-build.XXXXXX")
 trap 'rm -rf "${work}"' EXIT
@@ -57,9 +87,31 @@ mkdir -p "${staging}"
 jobs=$(nproc)
 started=$(date +%s)
 
+# Fetches and unpacks one source package: the newest version the index names or, where the archive
+# no longer serves it (a pool drops a revision once a newer one comes), the next older one. The
+# versions fetched are written into the prefix.
+fetch_source() {
+  local name=$1 version
+  local download=${work}/${name}.download
+  while read -r version; do
+    rm -rf "${download}"
+    mkdir -p "${download}"
+    if (cd "${download}" && apt-get source -qq --download-only "${name}=${version}" >&2); then
+      (cd "${work}" && dpkg-source -x --no-check "${download}"/*.dsc >/dev/null)
+      echo "${name}=${version}" >>"${staging}/sources"
+      return 0
+    fi
+    echo "web-libs: ${name} ${version} is not served; trying an older version" >&2
+  done < <(source_versions "${name}")
+  echo "web-libs: no version of ${name} could be fetched" >&2
+  exit 1
+}
+
 echo "web-libs: fetching the sources into ${work}" >&2
-(cd "${work}" && apt-get source -qq --download-only "${sources[@]}" >&2 &&
-  for dsc in ./*.dsc; do dpkg-source -x --no-check "${dsc}" >/dev/null; done)
+for name in "${sources[@]}"; do
+  fetch_source "${name}"
+done
+echo "emscripten ${emscripten_version}" >>"${staging}/sources"
 
 # The one folder each source package unpacked into.
 source_folder() {
@@ -107,8 +159,6 @@ build_sqlite() {
 
 mkdir -p "${staging}/lib" "${staging}/include"
 build_zlib
-cmake_build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-  -DZLIB_ROOT="${staging}" -DZLIB_LIBRARY="${staging}/lib/libz.a" -DZLIB_INCLUDE_DIR="${staging}/include"
 cmake_build freetype -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_ZLIB=ON
 build_sqlite

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/: the page, its script, its WebAssembly, the data
-# packs, the web app's manifest, icons and service worker. The libraries come from
+# packs, the web app's manifest, icons and service worker; the files the page loads are named by
+# their contents (scripts/web-site.mjs), so that a page never mixes two builds. The libraries come from
 # scripts/web-libs.sh (built once per machine), the data packs from a native build's data pack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,25 +26,19 @@ cmake --build build/web-wasm -j "${jobs}"
 
 echo "== build/web" >&2
 out=build/web
+# Made afresh: an older build's files named by their contents would otherwise stay beside these.
+rm -rf "${out}"
 mkdir -p "${out}"
 cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm "${out}/"
-# The data packs (tools/make_web_packs.py, made by the build above whenever the data changed);
-# those of an older split are removed.
-rm -f "${out}"/*.data
+# The data packs (tools/make_web_packs.py, made by the build above whenever the data changed).
 cp build/web-wasm/web/packs/*.data "${out}/"
-packs=()
-for pack in build/web-wasm/web/packs/*.data; do packs+=("$(basename "${pack}")"); done
 cp web/page/index.html web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
 # The page's loader learns the first pack's length from here: its download's progress.
 sed -e "s/@FIRST_PACK_BYTES@/$(stat -c %s "${out}/kestrova.data")/" web/page/packs.js >"${out}/packs.js"
 for size in 192 512; do
   rsvg-convert --width "${size}" --height "${size}" --output "${out}/icon-${size}.png" web/page/icon.svg
 done
-# The service worker keeps exactly these files; its cache is named after their contents, so that a
-# new build replaces the old files at the next visit.
-files=(index.html packs.js page.js host.js page.css manifest.webmanifest icon-192.png icon-512.png kestrova.js kestrova.wasm
-  "${packs[@]}")
-version=$(cd "${out}" && cat "${files[@]}" | sha256sum | cut -c1-16)
-list=$(printf '"%s",' "./" "${files[@]}")
-sed -e "s/@VERSION@/${version}/" -e "s|@FILES@|${list%,}|" web/page/service-worker.js >"${out}/service-worker.js"
-echo "web: built ${out}/ (version ${version})" >&2
+# Every file but the page and the service worker named by its contents; the page maps the names,
+# the worker keeps exactly this build's files.
+node scripts/web-site.mjs "${out}" web/page/service-worker.js
+echo "web: built ${out}/" >&2

@@ -92,14 +92,14 @@ std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& option
 
 WebGame* WebGame::current() { return currentGame; }
 
-WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-                 const std::string& writableFolder, const LaunchOptions& options)
-    : window_(window), renderer_(renderer), startScreen_(options.startScreen) {
+WebGame::WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std::string& writableFolder,
+                 const LaunchOptions& options)
+    : canvas_(canvas), startScreen_(options.startScreen), drawingContextLost_(canvas.isLost()) {
     if (options.recordingSeed) std::srand(*options.recordingSeed);
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
     // Before the store is first opened, which makes its file.
-    recordedScreen_ = outputOf(renderer_);
+    recordedScreen_ = outputOf(canvas_.renderer());
     recording_ = recordingFor(options, recordedScreen_);
     engine::soundEngine().setBackend(std::make_unique<desktop::MixerSoundBackend>());
     engine::settingsStore().setWriteObserver([](const std::string&, const engine::StoredValue&) { keepWritableFolder(); });
@@ -107,7 +107,7 @@ WebGame::WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& 
                                 [](const std::string& text) { sendToPageHost(text.c_str()); });
     engine::setHostRuntime(&hostRuntime_);
     engine::setUrlOpener(openUrlInBrowser);
-    sceneRenderer_.emplace(renderer_);
+    sceneRenderer_.emplace(canvas_.renderer());
     followCanvasSize();
     application_ = makeGameApplication();
     currentGame = this;
@@ -129,6 +129,8 @@ bool WebGame::launch() {
         }
     }
     clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), framesPerSecond(), maximumFramesPerTurn);
+    // Launched while the canvas has no drawing context: the game waits for it.
+    followWaiting(static_cast<std::uint64_t>(emscripten_get_now()));
     return true;
 }
 
@@ -143,7 +145,7 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         touchesToCancel_ = false;
         cancelTouches();
     }
-    if (closeIfEnded() || hidden_ || held_ || !clock_) return;
+    if (closeIfEnded() || waiting_ || held_ || !clock_) return;
     int due = clock_->framesDue(nowMilliseconds);
     for (int frame = 0; frame < due && !held_ && !director().hasEnded(); ++frame) {
         steppingFrame_ = true;
@@ -154,8 +156,12 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         if (recording_) recording_->recorder().frameRan();
     }
     if (closeIfEnded() || due == 0) return;
+    drawFrame();
+}
+
+void WebGame::drawFrame() {
     sceneRenderer_->draw();
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(canvas_.renderer());
 }
 
 void WebGame::deliverHostText(const std::string& text) { NDKHelper::receiveHostText(text); }
@@ -166,9 +172,35 @@ void WebGame::pressBack() {
 }
 
 void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
-    if (hidden == hidden_) return;
     hidden_ = hidden;
-    if (hidden) {
+    followWaiting(nowMilliseconds);
+}
+
+// While the screen is lost nothing the game does can be seen: it waits as in the background rather
+// than play on unseen (a show, a timed scene) and take taps on buttons no one sees.
+void WebGame::loseDrawingContext() {
+    if (drawingContextLost_) return;
+    drawingContextLost_ = true;
+    followWaiting(0);
+    if (sceneRenderer_) sceneRenderer_->releaseRenderer();
+}
+
+void WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
+    if (!drawingContextLost_ || canvas_.isLost()) return;
+    drawingContextLost_ = false;
+    if (sceneRenderer_) {
+        sceneRenderer_->useRenderer(canvas_.renderer());
+        followCanvasSize();
+        drawFrame();
+    }
+    followWaiting(nowMilliseconds);
+}
+
+void WebGame::followWaiting(std::uint64_t nowMilliseconds) {
+    bool waiting = hidden_ || drawingContextLost_;
+    if (waiting == waiting_ || closed_) return;
+    waiting_ = waiting;
+    if (waiting) {
         cancelTouches();
         if (recording_) recording_->recorder().background();
         application_->applicationDidEnterBackground();
@@ -206,7 +238,7 @@ void WebGame::cancelTouches() {
 void WebGame::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followCanvasSize();
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !canvas_.isLost()) followCanvasSize();
             return;
         case SDL_FINGERDOWN:
             handleFinger(event.tfinger, engine::TouchPhase::began);
@@ -230,7 +262,8 @@ void WebGame::handleEvent(const SDL_Event& event) {
 }
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
-    engine::Size output = outputOf(renderer_);
+    if (canvas_.isLost()) return;
+    engine::Size output = outputOf(canvas_.renderer());
     engine::Vec2 location = director().convertWindowToDesign({finger.x * output.width, finger.y * output.height});
     auto held = fingers_.find(finger.fingerId);
     if (phase == engine::TouchPhase::began) {
@@ -287,13 +320,14 @@ std::optional<int> WebGame::takeFreeFinger() {
 }
 
 void WebGame::followCanvasSize() {
-    engine::Size output = outputOf(renderer_);
+    if (canvas_.isLost()) return;
+    engine::Size output = outputOf(canvas_.renderer());
     if (recording_ && output != recordedScreen_) {
         recording_->recorder().screen(static_cast<int>(output.width), static_cast<int>(output.height));
         recordedScreen_ = output;
     }
     director().setFrameSizeInPixels(output);
-    mouse_.setSizes(sizeOf(window_), output);
+    mouse_.setSizes(sizeOf(canvas_.window()), output);
 }
 
 // The game ended itself (the exit dialog's yes) while input or a frame ran.
@@ -319,9 +353,10 @@ void WebGame::close() {
     engine::closeSettingsStore();
     engine::setHostRuntime(nullptr);
     engine::setUrlOpener(nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (canvas_.isLost()) return;
+    SDL_SetRenderDrawColor(canvas_.renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(canvas_.renderer());
+    SDL_RenderPresent(canvas_.renderer());
 }
 
 }  // namespace web

@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
 #include "sim/ScriptLine.h"
+#include "web/PageCanvas.h"
 #include "web/PageRecording.h"
 
 namespace web {
@@ -34,10 +35,10 @@ public:
         std::optional<unsigned> recordingSeed;
     };
 
-    /// Sets the engine up on the canvas's `window` and `renderer` (which must outlive this object),
-    /// the writable folder at `writableFolder` (ending in '/'), the data pack at `assetsFolder`.
-    WebGame(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsFolder,
-            const std::string& writableFolder, const LaunchOptions& options);
+    /// Sets the engine up on the page's `canvas` (which must outlive this object), the writable
+    /// folder at `writableFolder` (ending in '/'), the data pack at `assetsFolder`.
+    WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std::string& writableFolder,
+            const LaunchOptions& options);
     /// Not copyable: the host runtime and the page's call-backs are bound to this object.
     WebGame(const WebGame&) = delete;
     /// Not copyable.
@@ -65,6 +66,12 @@ public:
     void releaseFrames(std::uint64_t nowMilliseconds);
     /// Whether a game frame is being stepped.
     bool insideFrame() const { return steppingFrame_; }
+    /// The browser is taking the canvas's WebGL context away: the game waits, as in the background,
+    /// and frees its pictures on the canvas's renderer, which goes next.
+    void loseDrawingContext();
+    /// The canvas has been made again with the context given back: every picture is made again on
+    /// it, the current scene is drawn and the game goes on (unless the page is hidden).
+    void restoreDrawingContext(std::uint64_t nowMilliseconds);
     /// The session's recording; null when the page does not record.
     PageRecording* recording() { return recording_.get(); }
     /// Whether the game has ended (the exit dialog's yes): it runs no frame and plays no sound any
@@ -85,11 +92,12 @@ private:
     void touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location);
     std::optional<int> takeFreeFinger();
     void followCanvasSize();
+    void followWaiting(std::uint64_t nowMilliseconds);
+    void drawFrame();
     bool closeIfEnded();
     void close();
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    PageCanvas& canvas_;
     engine::InProcessHostRuntime hostRuntime_;
     std::unique_ptr<engine::Application> application_;
     std::optional<engine::SceneRenderer> sceneRenderer_;
@@ -113,6 +121,10 @@ private:
     bool held_ = false;
     bool touchesToCancel_ = false;
     bool steppingFrame_ = false;
+    /// The canvas has no drawing context: nothing can be drawn until it comes back.
+    bool drawingContextLost_ = false;
+    /// Whether the game waits (hidden or without a drawing context), as an app in the background.
+    bool waiting_ = false;
     bool closed_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
+#include "web/PageCanvas.h"
 #include "web/ScreenPackGate.h"
 #include "web/WebGame.h"
 
@@ -73,13 +74,13 @@ web::WebGame::LaunchOptions launchOptionsOfPage() {
     return options;
 }
 
-// The canvas's window and renderer, made once for the page: each game on it draws there.
-SDL_Window* pageWindow = nullptr;
-SDL_Renderer* pageRenderer = nullptr;
+// The canvas's window and renderer, made once for the page (and again after a lost drawing
+// context): each game on it draws there.
+std::unique_ptr<web::PageCanvas> canvas;
 
 /// Makes the game and launches it; false, told to the page, when the launch failed.
 bool startGame() {
-    game = std::make_unique<web::WebGame>(pageWindow, pageRenderer, assetsFolder, writableFolder, launchOptionsOfPage());
+    game = std::make_unique<web::WebGame>(*canvas, assetsFolder, writableFolder, launchOptionsOfPage());
     if (game->launch()) return true;
     reportFailure("the game's launch failed");
     return false;
@@ -96,12 +97,15 @@ void turn() {
     reportEnded();
 }
 
-SDL_Renderer* makeRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    // Without WebGL the game is still drawn, by SDL's software renderer onto the canvas.
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
-}
+// Plain listeners: emscripten drops its own handlers on the canvas with the GL context they came with.
+EM_JS(void, followDrawingContext, (), {
+    Module.canvas.addEventListener('webglcontextlost', (event) => {
+        // Else the browser never gives the context back.
+        event.preventDefault();
+        Module._kestrova_drawing_context_lost();
+    });
+    Module.canvas.addEventListener('webglcontextrestored', () => Module._kestrova_drawing_context_restored());
+});
 
 /// A JSON text the page parses; returned from a static buffer that the next call replaces.
 const char* keptText(json_t* value) {
@@ -219,6 +223,22 @@ EMSCRIPTEN_KEEPALIVE void kestrova_set_hidden(int hidden) {
     if (gameRuns()) game->setHidden(hidden != 0, static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
+/// The browser takes the canvas's WebGL context away: the game's pictures, then the canvas's
+/// renderer and window are freed.
+EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_lost() {
+    if (gameRuns()) game->loseDrawingContext();
+    canvas->release();
+}
+
+/// The browser gave the canvas's WebGL context back: the canvas is made again, and the game on it.
+EMSCRIPTEN_KEEPALIVE void kestrova_drawing_context_restored() {
+    if (!canvas->remake()) {
+        std::fprintf(stderr, "kestrova: the screen cannot be made again (%s): reload the page\n", SDL_GetError());
+        return;
+    }
+    if (gameRuns()) game->restoreDrawingContext(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
 /// A card of the host opened over the game: the touches held end.
 EMSCRIPTEN_KEEPALIVE void kestrova_cancel_touches() {
     if (gameRuns()) game->cancelTouches();
@@ -271,7 +291,7 @@ int main() {
     }
     SDL_Window* window = SDL_CreateWindow("Kestrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pageWidth(),
                                           pageHeight(), SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? makeRenderer(window) : nullptr;
+    SDL_Renderer* renderer = window ? web::PageCanvas::makeRenderer(window) : nullptr;
     if (!renderer) {
         reportFailure(SDL_GetError());
         return 1;
@@ -290,8 +310,8 @@ int main() {
             .frameSeconds = [] { return engine::Director::instance().animationInterval(); },
         });
     packGate->guard(screenDirectory());
-    pageWindow = window;
-    pageRenderer = renderer;
+    canvas = std::make_unique<web::PageCanvas>(window, renderer);
+    followDrawingContext();
     if (!startGame()) return 1;
     reportStarted();
     // The browser's animation frames; the game's clock decides how many game frames each one runs.

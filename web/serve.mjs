@@ -18,6 +18,12 @@ const types = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// A file named by its contents (name.<16 hex digits>.ext) never changes: kept for a year without
+// asking again. The page, the service worker, the manifest and the icons keep their names from
+// build to build: revalidated on every use (a 304 when unchanged).
+const namedByContents = /\.[0-9a-f]{16}\.[A-Za-z0-9]+$/;
+const cachePolicy = (file) => (namedByContents.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
+
 // Compressed once per file and version, not once per request.
 const compressed = new Map();
 async function gzipped(file, body) {
@@ -50,11 +56,9 @@ export function startServer(root, port, routes = {}) {
     }
     try {
       const { mtimeMs, size } = await stat(file);
-      // Revalidated on every use: the service worker's copy of the files the page has just loaded
-      // costs a 304, not a second download.
       const tag = `"${Math.round(mtimeMs).toString(36)}-${size.toString(36)}"`;
       const headers = {
-        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag,
+        'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': cachePolicy(file), ETag: tag,
       };
       if (request.headers['if-none-match'] === tag) {
         response.writeHead(304, headers).end();

@@ -106,12 +106,24 @@ SDL_Surface* makeDotSurface() {
 
 RendererTextures::RendererTextures(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-RendererTextures::~RendererTextures() {
+RendererTextures::~RendererTextures() { releaseAll(); }
+
+void RendererTextures::releaseAll() {
     for (auto& [key, entry] : entries_) release(entry);
+    entries_.clear();
     for (auto& [stretch, stretched] : stretches_) {
         if (stretched.copy) SDL_DestroyTexture(stretched.copy);
     }
+    stretches_.clear();
+    opaqueCopies_.clear();
+    surfaces_.clear();
     if (dot_) SDL_DestroyTexture(dot_);
+    dot_ = nullptr;
+}
+
+void RendererTextures::replaceRenderer(SDL_Renderer* renderer) {
+    releaseAll();
+    renderer_ = renderer;
 }
 
 void RendererTextures::release(Entry& entry) {
@@ -123,7 +135,7 @@ void RendererTextures::release(Entry& entry) {
 }
 
 SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& texture) {
-    if (!texture) return nullptr;
+    if (!texture || !renderer_) return nullptr;
     auto found = entries_.find(texture.get());
     // A texture freed and a new one made at the same address must not reuse the old copy.
     if (found != entries_.end() && found->second.texture.lock() == texture) return found->second.copy;
@@ -150,7 +162,7 @@ SDL_Texture* RendererTextures::textureFor(const std::shared_ptr<Texture>& textur
 bool RendererTextures::isOpaque(const SDL_Texture* copy) const { return opaqueCopies_.contains(copy); }
 
 SDL_Texture* RendererTextures::dot() {
-    if (dot_) return dot_;
+    if (dot_ || !renderer_) return dot_;
     SDL_Surface* surface = makeDotSurface();
     if (!surface) return nullptr;
     dot_ = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -167,7 +179,7 @@ SDL_Surface* RendererTextures::surfaceOf(const SDL_Texture* picture) const {
 }
 
 SDL_Texture* RendererTextures::stretchedCopy(SDL_Texture* picture, const SDL_Rect& source, int width, int height) {
-    if (!picture || width <= 0 || height <= 0) return nullptr;
+    if (!picture || !renderer_ || width <= 0 || height <= 0) return nullptr;
     Stretch stretch{picture, source.x, source.y, source.w, source.h, width, height};
     auto [found, isNew] = stretches_.try_emplace(stretch);
     Stretched& stretched = found->second;

@@ -42,6 +42,11 @@ public:
     SDL_Texture* dot();
     /// Releases the copies of pictures that no longer exist.
     void dropVanished();
+    /// Frees every copy made so far (while their renderer still exists: before it is destroyed)
+    /// and makes the copies on `renderer` from now on (none: nothing is made until another is
+    /// given). The decoded pixels stay with the pictures, so each is made again at its next draw
+    /// without reading its file.
+    void replaceRenderer(SDL_Renderer* renderer);
 
     /// A copy of the `source` part of a picture made here, stretched with linear filtering to
     /// `width` x `height` pixels as SDL's software renderer stretches it on every scaled draw, so
@@ -74,6 +79,7 @@ private:
     };
     void release(Entry& entry);
     void releaseStretchesOf(const SDL_Texture* picture);
+    void releaseAll();
 
     SDL_Renderer* renderer_;
     std::map<const Texture*, Entry> entries_;

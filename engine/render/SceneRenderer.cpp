@@ -129,7 +129,22 @@ std::optional<SDL_Rect> partInside(int width, int height, const SDL_Rect* source
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas)
-    : renderer_(renderer), softwareCanvas_(softwareCanvas), textures_(renderer) {
+    : renderer_(nullptr), softwareCanvas_(nullptr), textures_(nullptr) {
+    useRenderer(renderer, softwareCanvas);
+}
+
+void SceneRenderer::releaseRenderer() {
+    textures_.replaceRenderer(nullptr);
+    renderer_ = nullptr;
+    softwareCanvas_ = nullptr;
+    drawsInSoftware_ = false;
+}
+
+void SceneRenderer::useRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas) {
+    releaseRenderer();
+    renderer_ = renderer;
+    softwareCanvas_ = softwareCanvas;
+    textures_.replaceRenderer(renderer);
     SDL_RendererInfo info{};
     drawsInSoftware_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -146,6 +161,7 @@ SceneRenderer::Target SceneRenderer::currentTarget() const {
 }
 
 void SceneRenderer::draw() {
+    if (!renderer_) return;
     textures_.dropVanished();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_);
@@ -351,6 +367,10 @@ bool SceneRenderer::savePng(const std::string& path) { return savePicture(path, 
 
 bool SceneRenderer::savePicture(const std::string& path, std::optional<std::uint32_t> largestSide) {
     int width = 0, height = 0;
+    if (!renderer_) {
+        logWarning("picture cannot be written: %s (nothing is drawn while the screen is lost)", path.c_str());
+        return false;
+    }
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     // Without a limit the picture may be as large as the screen it shows.
     const std::uint32_t sideLimit = largestSide.value_or(static_cast<std::uint32_t>(std::max(width, height)));
@@ -376,7 +396,8 @@ bool SceneRenderer::savePicture(const std::string& path, std::optional<std::uint
 }
 
 void SceneRenderer::completePendingCaptures() {
-    if (!hasPendingCaptures()) return;
+    // Without a renderer the captures wait for the screen to come back.
+    if (!renderer_ || !hasPendingCaptures()) return;
     std::vector<CaptureRequest> captures = takePendingCaptures();
     draw();
     for (const CaptureRequest& capture : captures) {

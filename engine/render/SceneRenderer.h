@@ -31,6 +31,15 @@ public:
     /// into it directly, faster than SDL turns them.
     explicit SceneRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas = nullptr);
 
+    /// Lets go of the renderer before it is destroyed (the device it drew with was lost): every
+    /// picture made on it is freed; until `useRenderer` nothing is drawn, screenshots fail and the
+    /// game's captures wait.
+    void releaseRenderer();
+    /// Draws onto `renderer` from now on (with `softwareCanvas` as in the constructor), in place of
+    /// the one it drew on, which is released first unless it was already. Every picture is made again
+    /// on it from the pixels the texture cache keeps, at its next draw.
+    void useRenderer(SDL_Renderer* renderer, SDL_Surface* softwareCanvas = nullptr);
+
     /// Clears to black, then draws the director's drawn scene and the black of its fade.
     void draw();
     /// Writes what the renderer holds now as a PNG file (for a window: before it is presented);
@@ -77,6 +86,7 @@ private:
     void drawQuad(SDL_Texture* picture, const SDL_Rect* source, Size quadSize, const AffineTransform& quadToPixels,
                   Colour3 colour, unsigned opacity);
 
+    /// Null while released.
     SDL_Renderer* renderer_;
     /// The software renderer's surface, for pictures drawn into it directly; null for none.
     SDL_Surface* softwareCanvas_;

@@ -402,6 +402,8 @@ const topicChecks = [
   './split-pack-checks.mjs',
   './failures-checks.mjs',
   './sound-exit-checks.mjs',
+  './updates-checks.mjs',
+  './lost-context-checks.mjs',
 ];
 for (const module of topicChecks) await (await import(module)).run(harness);
 

@@ -32,23 +32,19 @@ const framesOverBrowserFrames = (page, count) => page.evaluate(async (frames) =>
   return window.kestrova.frames() - first;
 }, count);
 
-/// Holds every request for the pack `file` until `release` is called; while `failing`, the
-/// requests fail instead. The page is told the pack's address under /test/ (as a build names its
-/// files), where the failures are expected.
-async function holdPack(page, address, file) {
+/// Holds every request for the pack `name` (under its build's name, name.<hash>.data) until
+/// `release` is called; while `failing`, the requests fail instead.
+async function holdPack(page, name) {
   const state = { held: [], failing: false, released: false };
-  const testAddress = `${address}test/packs/${file}`;
-  await page.addInitScript(([name, at]) => { window.kestrovaFiles = { [name]: at }; }, [file, testAddress]);
-  const answer = async (route) => route.fulfill({ response: await route.fetch({ url: `${address}${file}` }) });
-  await page.route(testAddress, (route) => {
+  await page.route(new RegExp(`/${name}(\\.[0-9a-f]{16})?\\.data$`), (route) => {
     if (state.failing) return route.abort('failed');
-    if (state.released) return answer(route);
+    if (state.released) return route.continue();
     state.held.push(route);
     return undefined;
   });
   state.release = () => {
     state.released = true;
-    for (const route of state.held.splice(0)) answer(route);
+    for (const route of state.held.splice(0)) route.continue();
   };
   return state;
 }
@@ -74,7 +70,8 @@ export async function run(harness) {
         .map((entry) => ({ file: new URL(entry.name).pathname.split('/').pop(), bytes: entry.encodedBodySize })),
       await drawnAt.jsonValue());
       const files = firstDownload.map((entry) => entry.file);
-      expect(files.length === 1 && files[0] === 'kestrova.data', `before the splash was drawn: ${files.join(', ')}`);
+      const first = await phone.page.evaluate(() => fileAddress('kestrova.data'));
+      expect(files.length === 1 && files[0] === first, `before the splash was drawn: ${files.join(', ')} (not ${first})`);
       // The later packs come while the splash plays.
       await phone.page.waitForFunction(() => Object.values(window.KestrovaPacks.report().packs)
         .every((state) => state === 'arrived'), null, { timeout: sceneTimeout });
@@ -111,7 +108,7 @@ export async function run(harness) {
   await check('a slow pack holds the game behind the wait screen, then its scene plays', async () => {
     const phone = await openPhone(phoneOptions);
     try {
-      const gym = await holdPack(phone.page, address, 'kestrova-gym.data');
+      const gym = await holdPack(phone.page, 'kestrova-gym');
       await phone.game.load(address);
       await openHub(phone);
       await phone.game.clickNode('level_1');
@@ -131,9 +128,9 @@ export async function run(harness) {
   });
 
   await check('a pack that fails says so, and Retry brings its scene', async () => {
-    const phone = await openPhone(phoneOptions);
+    const phone = await openPhone({ ...phoneOptions, provokedErrors: /^Failed to load resource: net::ERR_FAILED/ });
     try {
-      const makeUp = await holdPack(phone.page, address, 'kestrova-makeUp.data');
+      const makeUp = await holdPack(phone.page, 'kestrova-makeUp');
       makeUp.failing = true;
       await phone.game.load(address);
       await openHub(phone);

@@ -4,7 +4,9 @@
 // game's side for the host and for tests.
 'use strict';
 
-/// The address of a shipped file: its build's name for it where the page lists one.
+/// The address of one of the build's files: the build names them by their contents
+/// (index.html's window.kestrovaFiles), so that a page only ever loads its own build's files.
+/// Global: the data packs' loader (packs.js) asks it too.
 function fileAddress(name) {
   return (window.kestrovaFiles || {})[name] || name;
 }
@@ -233,6 +235,8 @@ function fileAddress(name) {
     // The first data pack into the file system before the game starts (packs.js).
     preRun: [() => KestrovaPacks.mountFirst(Module, address.get('start') || '')],
     kestrovaPacks: KestrovaPacks.game,
+    // The game's script asks here for its WebAssembly and its data packs.
+    locateFile: (path) => fileAddress(path),
     print: (line) => console.log(line),
     // The bridge's parse errors start with "error"; SDL's and the runtime's remarks are warnings.
     printErr: (line) => (/^error/.test(line) ? console.error(line) : console.warn(line)),
@@ -358,7 +362,7 @@ function fileAddress(name) {
 
   KestrovaPacks.begin();
   const script = document.createElement('script');
-  script.src = 'kestrova.js';
+  script.src = fileAddress('kestrova.js');
   script.onerror = () => failFirstDownload(script.src);
   script.onload = downloadAlive;
   document.body.appendChild(script);

@@ -1,8 +1,10 @@
 // Figures of the web build in this machine's headless chromium (docs/web.md): what the page
 // transfers (as the browser received it, compressed by the server as it offers: brotli from
-// Chromium), file by file, how long after the page load the splash is drawn, and the frame rate and
+// Chromium), file by file, how long after the page load the splash is drawn, the frame rate and
 // frame times of the Stage's show, on a computer's page and on a phone's with its CPU slowed, at one
-// and at three device pixels to each CSS pixel.
+// and at three device pixels to each CSS pixel, and a first visit on the mobile lab profile
+// (1.6 Mbit/s down, 0.75 up, 150 ms round trip, the processor 4 times slower): the first download,
+// the splash drawn, the menu answering, the hub after Play and each activity after its tap on the hub.
 //   node bench/web_figures.mjs [--root build/web] [--chromium /usr/bin/chromium] [--screenshot FILE]
 //                              [--cpu-slowdown N]
 // --screenshot keeps a picture of the page during the show (the README's); --cpu-slowdown runs the
@@ -59,6 +61,7 @@ const splashMilliseconds = await page.evaluate(() => new Promise((resolve) => {
   };
   look();
 }));
+await page.waitForFunction(() => Object.values(window.KestrovaPacks.report().packs).every((state) => state === 'arrived'));
 await page.waitForLoadState('networkidle');
 console.log(`transferred: ${(transferred / 1e6).toFixed(2)} MB`);
 for (const [file, bytes] of [...transferredByFile].sort((one, other) => other[1] - one[1])) {
@@ -161,6 +164,74 @@ for (const ratio of [1, 3]) {
   await phoneContext.close();
 }
 await phoneBrowser.close();
+
+// A first visit on a phone of the mobile lab profile, without a service worker (its copies would
+// come beside the page's downloads, outside the profile's network).
+const labBrowser = await chromium.launch({ executablePath: option('--chromium', '/usr/bin/chromium'), headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--enable-unsafe-swiftshader'] });
+const lab = await labBrowser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true,
+  hasTouch: true, serviceWorkers: 'block' });
+const phone = await lab.newPage();
+const cdp = await lab.newCDPSession(phone);
+await cdp.send('Network.enable');
+await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+  downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+const labTimeout = { timeout: 120_000 };
+const now = () => phone.evaluate(() => performance.now());
+const waitScene = (name) => phone.waitForFunction((wanted) => window.kestrova && window.kestrova.started() &&
+  window.kestrova.scene() === wanted && performance.now(), name, { ...labTimeout, polling: 'raf' })
+  .then((handle) => handle.jsonValue());
+// The scene answers once its fade is over: 0.5 s of game frames after it became the scene.
+const answering = async () => {
+  const first = await phone.evaluate(() => window.kestrova.frames());
+  await phone.waitForFunction((frame) => window.kestrova.frames() > frame + 15, first, labTimeout);
+  return now();
+};
+const touchNode = async (name) => {
+  const node = await phone.evaluate((nodeName) => window.kestrova.node(nodeName), name);
+  const [x, y, width, height] = node.world;
+  const point = await phone.evaluate(([px, py]) => window.kestrova.pagePoint(px, py), [x + width / 2, y + height / 2]);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: point.x, y: point.y, id: 0 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  return now();
+};
+const closeCard = () => phone.evaluate(() => {
+  if (!document.getElementById('interstitial').hidden) document.getElementById('interstitial-close').click();
+});
+const seconds = (milliseconds) => `${(milliseconds / 1000).toFixed(1)} s`;
+
+await phone.goto(address);
+const labSplash = await waitScene('Splash');
+const firstDownload = await phone.evaluate((moment) => performance.getEntriesByType('resource')
+  .filter((entry) => entry.startTime < moment).reduce((sum, entry) => sum + entry.transferSize, 0), labSplash);
+await waitScene('MainMenu');
+const menuAnswers = await answering();
+console.log(`mobile lab profile, first visit: first download ${(firstDownload / 1e6).toFixed(2)} MB, splash drawn ` +
+  `${seconds(labSplash)}, menu answering ${seconds(menuAnswers)} after the navigation started`);
+const playAt = await touchNode('playBtn');
+await waitScene('GamePlaySceneSelection');
+const hubAt = await answering();
+console.log(`  the hub answering ${seconds(hubAt - playAt)} after Play (its 0.5 s fade included)`);
+await closeCard();
+await phone.evaluate(() => window.kestrova.storeBool('video10Viewed', true));
+const activities = ['GamePlaySceneTreatment', 'GamePlaySceneGym', 'GamePlaySceneHairSalon', 'GamePlaySceneMakeUp',
+  'GamePlaySceneDressUp', 'GamePlaySceneStage'];
+// The Stage first, as soon as the hub answers: its pack is the last to come. Then the others, in order.
+for (const level of [5, 0, 1, 2, 3, 4]) {
+  const scene = activities[level];
+  await phone.evaluate(() => window.kestrova.startScreen('GamePlaySceneSelection'));
+  await waitScene('GamePlaySceneSelection');
+  // The hub's buttons answer 1.6 s after its entry.
+  const entered = await phone.evaluate(() => window.kestrova.frames());
+  await phone.waitForFunction((frame) => window.kestrova.frames() > frame + 60, entered, labTimeout);
+  const tapAt = await touchNode(`level_${level}`);
+  const activityAt = await waitScene(scene);
+  console.log(`  ${scene} ${seconds(activityAt - tapAt)} after its tap (the hub's 0.66 s delay included)`);
+  await answering();
+  await closeCard();
+}
+await labBrowser.close();
 
 await context.close();
 server.close();

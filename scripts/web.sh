@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/: the page, its script, its WebAssembly, the data
-# pack, the web app's manifest, icons and service worker; the files the page loads are named by
+# packs, the web app's manifest, icons and service worker; the files the page loads are named by
 # their contents (scripts/web-site.mjs), so that a page never mixes two builds. The libraries come from
-# scripts/web-libs.sh (built once per machine), the data pack from a native build.
+# scripts/web-libs.sh (built once per machine), the data packs from a native build's data pack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,16 +31,15 @@ out=build/web
 # Made afresh: an older build's files named by their contents would otherwise stay beside these.
 rm -rf "${out}"
 mkdir -p "${out}"
-cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm build/web-wasm/web/*.data "${out}/"
+cp build/web-wasm/web/kestrova.js build/web-wasm/web/kestrova.wasm "${out}/"
+# The data packs (tools/make_web_packs.py, made by the build above whenever the data changed).
+cp build/web-wasm/web/packs/*.data "${out}/"
 cp web/page/index.html web/page/page.js web/page/host.js web/page/page.css web/page/manifest.webmanifest "${out}/"
+# The page's loader learns the first pack's length from here: its download's progress.
+sed -e "s/@FIRST_PACK_BYTES@/$(stat -c %s "${out}/kestrova.data")/" web/page/packs.js >"${out}/packs.js"
 for size in 192 512; do
   rsvg-convert --width "${size}" --height "${size}" --output "${out}/icon-${size}.png" web/page/icon.svg
 done
-# emcc's file packager writes a random package_uuid into the script (it keys emscripten's preload
-# cache in IndexedDB, which the page does not use): made from the packs' contents instead, so that
-# two builds of the same sources give the same files.
-pack_uuid=$(cat "${out}"/*.data | sha256sum | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
-sed -i -E "s/(\"package_uuid\": ?\")[0-9a-f-]{36}\"/\1${pack_uuid}\"/g" "${out}"/*.js
 # Every file but the page and the service worker named by its contents; the page maps the names,
 # the worker keeps exactly this build's files.
 node scripts/web-site.mjs "${out}" web/page/service-worker.js

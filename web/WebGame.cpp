@@ -142,11 +142,20 @@ bool WebGame::launch() {
 void WebGame::turn(std::uint64_t nowMilliseconds) {
     if (closed_) return;
     SDL_Event event;
-    while (!director().hasEnded() && SDL_PollEvent(&event)) handleEvent(event);
-    if (closeIfEnded() || waiting_ || !clock_) return;
+    while (!director().hasEnded() && SDL_PollEvent(&event)) {
+        // While held the game sees no input; the page covers it with its wait screen.
+        if (!held_ || event.type == SDL_WINDOWEVENT) handleEvent(event);
+    }
+    if (held_ && touchesToCancel_) {
+        touchesToCancel_ = false;
+        cancelTouches();
+    }
+    if (closeIfEnded() || waiting_ || held_ || !clock_) return;
     int due = clock_->framesDue(nowMilliseconds);
-    for (int frame = 0; frame < due && !director().hasEnded(); ++frame) {
+    for (int frame = 0; frame < due && !held_ && !director().hasEnded(); ++frame) {
+        steppingFrame_ = true;
         director().stepFrame();
+        steppingFrame_ = false;
         sceneRenderer_->completePendingCaptures();
         // The frames the game ran: a replay runs exactly these.
         if (recording_) recording_->recorder().frameRan();
@@ -208,6 +217,19 @@ void WebGame::followWaiting(std::uint64_t nowMilliseconds) {
     if (recording_) recording_->recorder().foreground();
     application_->applicationWillEnterForeground();
     // The time away is not owed: the game goes on where it stopped.
+    if (clock_) clock_->restart(nowMilliseconds);
+}
+
+void WebGame::holdFrames() {
+    if (held_) return;
+    held_ = true;
+    // Not now: the hold may come from inside a touch's dispatch or a frame.
+    touchesToCancel_ = true;
+}
+
+void WebGame::releaseFrames(std::uint64_t nowMilliseconds) {
+    if (!held_) return;
+    held_ = false;
     if (clock_) clock_->restart(nowMilliseconds);
 }
 

@@ -60,6 +60,13 @@ public:
     void setHidden(bool hidden, std::uint64_t nowMilliseconds);
     /// Ends every touch held (a card of the host opened over the game).
     void cancelTouches();
+    /// No frames run and no input reaches the game until `releaseFrames` (the page's wait for data);
+    /// a turn that is stepping frames stops after the frame running.
+    void holdFrames();
+    /// Frames run again; the time held is not owed.
+    void releaseFrames(std::uint64_t nowMilliseconds);
+    /// Whether a game frame is being stepped.
+    bool insideFrame() const { return steppingFrame_; }
     /// The browser is taking the canvas's WebGL context away: the game waits, as in the background,
     /// and frees its pictures on the canvas's renderer, which goes next.
     void loseDrawingContext();
@@ -113,6 +120,9 @@ private:
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
     std::bitset<sim::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
+    bool held_ = false;
+    bool touchesToCancel_ = false;
+    bool steppingFrame_ = false;
     /// The canvas has no drawing context: nothing can be drawn until it comes back.
     bool drawingContextLost_ = false;
     /// Whether the game waits (hidden or without a drawing context), as an app in the background.

@@ -21,6 +21,7 @@
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
 #include "web/PageCanvas.h"
+#include "web/ScreenPackGate.h"
 #include "web/WebGame.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr const char* assetsFolder = "/assets/";
 constexpr const char* writableFolder = "/kestrova-data/";
 
 std::unique_ptr<web::WebGame> game;
+std::unique_ptr<web::ScreenPackGate> packGate;
 
 EM_JS(int, pageWidth, (), { return Module.kestrovaPage.width(); });
 // The seed of a recorded session (0 to 4294967295), or -1 when the page does not record.
@@ -48,6 +50,14 @@ EM_JS(void, reportEnded, (), { Module.kestrovaPage.ended(); });
 EM_JS(void, answerRequest, (int id, int status, const char* body), {
     Module.kestrovaPage.answerRequest(id, status, body ? UTF8ToString(body) : null);
 });
+
+// The page's data packs (web/page/packs.js): whether a screen's packs are in the file system, the
+// wait for them, and its end.
+EM_JS(int, pageScreenReady, (const char* name), {
+    return Module.kestrovaPacks.screenReady(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, pageWaitFor, (const char* name), { Module.kestrovaPacks.waitFor(UTF8ToString(name)); });
+EM_JS(void, pageEndWait, (), { Module.kestrovaPacks.endWait(); });
 
 web::WebGame::LaunchOptions launchOptionsOfPage() {
     web::WebGame::LaunchOptions options;
@@ -176,12 +186,14 @@ EMSCRIPTEN_KEEPALIVE double kestrova_frames() {
 /// Makes the screen class `className` the running scene, as the simulator's --start does (the
 /// page's ?start=CLASS); false for a class the game does not know.
 EMSCRIPTEN_KEEPALIVE int kestrova_start_screen(const char* className) {
-    engine::Scene* scene = gameRuns() && className && screenDirectory().hasScreen(className)
-                               ? screenDirectory().makeScreen(className)
-                               : nullptr;
-    if (!scene) return 0;
-    engine::Director::instance().replaceScene(scene, 0);
+    if (!gameRuns() || !className || !screenDirectory().hasScreen(className) || !packGate) return 0;
+    packGate->changeTo(className, 0);
     return 1;
+}
+
+/// The page put a data pack into the file system.
+EMSCRIPTEN_KEEPALIVE void kestrova_packs_arrived() {
+    if (packGate && gameRuns()) packGate->packsArrived();
 }
 
 /// The session recorded so far as a script for `kestrova-sim`; "" when the page does not record.
@@ -266,7 +278,10 @@ EMSCRIPTEN_KEEPALIVE int kestrova_play_again() {
 
 int main() {
     // The game's lines go to the console's log level; errors are the browser's own.
-    engine::setLogSink([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    engine::setLogSink([](const std::string& line) {
+        if (packGate && packGate->isHeldChangeNote(line)) return;
+        std::printf("%s\n", line.c_str());
+    });
     // A finger is a touch, not also a mouse; the mouse is one touch of its own.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -284,6 +299,19 @@ int main() {
         return 1;
     }
     registerGameScreens(screenDirectory());
+    packGate = std::make_unique<web::ScreenPackGate>(
+        web::ScreenPackGate::Page{
+            .screenReady = [](const std::string& name) { return pageScreenReady(name.c_str()) != 0; },
+            .waitFor = [](const std::string& name) { pageWaitFor(name.c_str()); },
+            .endWait = [] { pageEndWait(); },
+        },
+        web::ScreenPackGate::FrameLoop{
+            .hold = [] { game->holdFrames(); },
+            .release = [] { game->releaseFrames(static_cast<std::uint64_t>(emscripten_get_now())); },
+            .insideFrame = [] { return game->insideFrame(); },
+            .frameSeconds = [] { return engine::Director::instance().animationInterval(); },
+        });
+    packGate->guard(screenDirectory());
     canvas = std::make_unique<web::PageCanvas>(window, renderer);
     followDrawingContext();
     if (!startGame()) return 1;

@@ -417,6 +417,7 @@ await check('a browser without WebGL plays, drawn without it, and says so', asyn
 
 // The checks of one topic each, in modules of their own: each exports run(harness).
 const topicChecks = [
+  './split-pack-checks.mjs',
   './failures-checks.mjs',
   './sound-exit-checks.mjs',
   './updates-checks.mjs',

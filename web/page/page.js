@@ -4,15 +4,18 @@
 // game's side for the host and for tests.
 'use strict';
 
+/// The address of one of the build's files: the build names them by their contents
+/// (index.html's window.kestrovaFiles), so that a page only ever loads its own build's files.
+/// Global: the data packs' loader (packs.js) asks it too.
+function fileAddress(name) {
+  return (window.kestrovaFiles || {})[name] || name;
+}
+
 (() => {
   const loading = document.getElementById('loading');
   const loadingText = document.getElementById('loading-text');
   const loadingFill = document.getElementById('loading-fill');
   const canvas = document.getElementById('canvas');
-
-  /// The address of one of the build's files: the build names them by their contents
-  /// (index.html's window.kestrovaFiles), so that a page only ever loads its own build's files.
-  const fileAddress = (name) => (window.kestrovaFiles || {})[name] || name;
 
   function showProblem(text) {
     loading.hidden = true;
@@ -173,15 +176,6 @@
     withdrawDownloadProblem(reloadAfterStall);
   }
 
-  // The data pack's loader reports a failed download by throwing from its request's events:
-  // "NetworkError for: NAME" or "STATUS : ADDRESS".
-  const packFailure = /NetworkError for: |\s:\s\S+\.data\b/;
-  window.addEventListener('error', (event) => {
-    if (started || !packFailure.test(event.message || '')) return;
-    failFirstDownload(event.message);
-    event.preventDefault();
-  });
-
   /// Fetches and compiles the game's WebAssembly for its script (Module.instantiateWasm), as the
   /// script would, so that its bytes count for the stall watch and a failure is said on the page.
   function instantiateGame(imports, receiveInstance) {
@@ -260,6 +254,9 @@
 
   window.Module = {
     canvas,
+    // The first data pack into the file system before the game starts (packs.js).
+    preRun: [() => KestrovaPacks.mountFirst(Module, address.get('start') || '')],
+    kestrovaPacks: KestrovaPacks.game,
     // The game's script asks here for its WebAssembly and its data packs.
     locateFile: (path) => fileAddress(path),
     print: (line) => console.log(line),
@@ -289,8 +286,10 @@
         if (!webGl) showNotice('WebGL is missing in this browser: the game is drawn without it, more slowly.');
         followVisibility();
         sayIfSettingsNotKept();
+        KestrovaPacks.gameStarted();
       },
       showDownloadProblem,
+      failFirstDownload,
       stallMilliseconds,
       settingsNotKept: () => {
         settingsNotKeptToSay = true;
@@ -400,6 +399,7 @@
       console.warn(`the game is not kept for offline play: ${problem}`));
   }
 
+  KestrovaPacks.begin();
   const script = document.createElement('script');
   script.src = fileAddress('kestrova.js');
   script.onerror = () => failFirstDownload(script.src);

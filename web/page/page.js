@@ -394,8 +394,11 @@ function fileAddress(name) {
   window.addEventListener('resize', followVisibility);
   showTurnRequest();
 
+  // The worker's install fetches every file of the build: only once the page has all of them, so
+  // that a first visit's downloads do not share the connection with it (the browser's cache then
+  // hands it the files named by their contents).
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('service-worker.js').catch((problem) =>
+    KestrovaPacks.whenAllArrived().then(() => navigator.serviceWorker.register('service-worker.js')).catch((problem) =>
       console.warn(`the game is not kept for offline play: ${problem}`));
   }
 

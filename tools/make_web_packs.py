@@ -115,12 +115,28 @@ def manifest_rows(manifests, name):
 
 
 def plan_packs(plan, assets, manifests):
-    """The files of each pack by pack file name, the first pack's first."""
+    """The files of each pack by pack file name, the first pack's first.
+
+    A file goes to the first pack when the first screens claim it; else to the shared pack (the one
+    marked "shared", which every screen after the first ones needs) when that pack's layouts or
+    files claim it; else to the one other pack that claims it; else, claimed by several packs or
+    under one of the shared pack's "fallbackFolders", to the shared pack; else to the first pack.
+    """
     files = set(all_files(assets))
     first = plan["first"]["file"]
     first_claims = claimed_files(plan["first"], assets, manifests, files)
+    shared_packs = [pack for pack in plan["packs"] if pack.get("shared")]
+    if len(shared_packs) > 1:
+        raise PlanError("more than one pack is marked shared")
+    shared = later_file_name(shared_packs[0]) if shared_packs else None
+    shared_claims = claimed_files(shared_packs[0], assets, manifests, files) if shared_packs else set()
+    fallback_claims = set()
+    for folder in shared_packs[0].get("fallbackFolders", []) if shared_packs else []:
+        fallback_claims.update(path for path in files if path.startswith(folder))
     claims = {}
     for pack in plan["packs"]:
+        if pack.get("shared"):
+            continue
         for path in claimed_files(pack, assets, manifests, files):
             claims.setdefault(path, []).append(pack["name"])
     contents = {first: []}
@@ -129,10 +145,16 @@ def plan_packs(plan, assets, manifests):
     names = {pack["name"]: later_file_name(pack) for pack in plan["packs"]}
     for path in sorted(files):
         owners = claims.get(path, [])
-        # What the first screens need, and a file of no later pack or of more than one, is shared:
-        # it comes with the first screen.
-        shared = path in first_claims or len(owners) != 1
-        contents[first if shared else names[owners[0]]].append(path)
+        if path in first_claims:
+            contents[first].append(path)
+        elif path in shared_claims:
+            contents[shared].append(path)
+        elif len(owners) == 1:
+            contents[names[owners[0]]].append(path)
+        elif shared and (owners or path in fallback_claims):
+            contents[shared].append(path)
+        else:
+            contents[first].append(path)
     return contents
 
 

@@ -126,8 +126,8 @@ TEST_F(PackSplitTest, EveryFileOfTheDataPackIsInExactlyOnePack) {
         if (entry.is_regular_file()) built.insert(fs::relative(entry.path(), KESTROVA_ASSETS_DIR).generic_string());
     }
     EXPECT_EQ(packed, built);
-    // Every activity and the hub come after the first screen, each in packs of its own.
-    for (const char* screen : {"GamePlaySceneSelection", "GamePlaySceneTreatment", "GamePlaySceneGym",
+    // The menu, the hub and every activity come after the splash, each in packs of its own.
+    for (const char* screen : {"MainMenu", "GamePlaySceneSelection", "GamePlaySceneTreatment", "GamePlaySceneGym",
                                "GamePlaySceneHairSalon", "GamePlaySceneMakeUp", "GamePlaySceneDressUp",
                                "GamePlaySceneStage", "LevelUp"}) {
         EXPECT_TRUE(plan_->screens.contains(screen)) << screen;

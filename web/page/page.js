@@ -180,7 +180,7 @@ function fileAddress(name) {
   /// script would, so that its bytes count for the stall watch and a failure is said on the page.
   function instantiateGame(imports, receiveInstance) {
     const file = Module.locateFile ? Module.locateFile('kestrova.wasm', '') : 'kestrova.wasm';
-    fetch(file, { credentials: 'same-origin' })
+    takeGameDownload(file)
       .then((response) => {
         if (!response.ok) throw new Error(`${file} answered ${response.status}`);
         return compileGame(countedResponse(response), imports);
@@ -188,6 +188,22 @@ function fileAddress(name) {
       .then((result) => receiveInstance(result.instance, result.module),
         (problem) => failFirstDownload(`${file}: ${problem}`));
     return {};
+  }
+
+  // The WebAssembly is asked for together with the game's script, not after it has run: on a
+  // phone's network that saves the script's download and a round trip before the largest file.
+  let earlyGameDownload = null;
+  function startGameDownload() {
+    const file = fileAddress('kestrova.wasm');
+    earlyGameDownload = { file, response: fetch(file, { credentials: 'same-origin' }) };
+    // Its failure is handled once the script asks for it.
+    earlyGameDownload.response.catch(() => {});
+  }
+  function takeGameDownload(file) {
+    const early = earlyGameDownload;
+    earlyGameDownload = null;
+    if (early && early.file === file) return early.response;
+    return fetch(file, { credentials: 'same-origin' });
   }
 
   /// The response with each arriving piece of its body counted as progress.
@@ -403,6 +419,7 @@ function fileAddress(name) {
   }
 
   KestrovaPacks.begin();
+  startGameDownload();
   const script = document.createElement('script');
   script.src = fileAddress('kestrova.js');
   script.onerror = () => failFirstDownload(script.src);

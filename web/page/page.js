@@ -370,6 +370,12 @@ function fileAddress(name) {
     context.resume().catch((problem) => console.warn(`the sound could not start: ${problem}`));
   }
   for (const type of ['touchend', 'pointerup', 'click', 'keydown']) window.addEventListener(type, resumeSound, true);
+  // SDL's own resume has no handler: when the game ends while it is pending, the closed context
+  // rejects it. Nothing is lost then; it is not reported as a fault of the page.
+  window.addEventListener('unhandledrejection', (event) => {
+    const reason = event.reason;
+    if (reason && reason.name === 'InvalidStateError' && /AudioContext closed/.test(reason.message)) event.preventDefault();
+  });
 
   // The browser's back gesture is the game's back key: one entry of history is kept for it.
   history.pushState({ kestrova: true }, '');

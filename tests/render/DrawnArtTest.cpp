@@ -543,5 +543,68 @@ TEST_F(DrawnArtTest, SalonHandEndsOnHerHairWhereTheToolWorks) {
     EXPECT_TRUE(head.containsPoint(fingertip)) << "fingertip at " << fingertip.x << ", " << fingertip.y;
 }
 
+// Hands that hint point with the index finger -----------------------------------------------------
+
+/// Where a hint picture shows the pointing hand: its box in picture pixels from the top-left
+/// corner, and whether it points down (the reference drawn upside down).
+struct HandHint {
+    const char* picture;
+    float x, y, width, height;
+    bool pointsDown;
+};
+
+std::ostream& operator<<(std::ostream& stream, const HandHint& hint) { return stream << hint.picture; }
+
+/// Every hint picture with a hand in it, where tools/draw_hint_hands.py puts the hand.
+const HandHint handHints[] = {
+    {"gym/text_hold.png", 77.18f, 5.04f, 24.8f, 37.2f, true},
+    {"gym/text_again.png", 77.18f, 5.04f, 24.8f, 37.2f, true},
+    {"scenes/treatment/pointer.png", 8, 3, 40, 60, true},
+    {"salon_hand.png", 30, 3, 40, 60, false},
+};
+
+/// How much of the skin of a hint's hand and of the reference hand must coincide (shared pixels
+/// over the pixels of either); the small hands of the gym's bars lose some to their outlines.
+constexpr double handLikeness = 0.7;
+
+/// Whether a pixel shows the heroine's skin (the palette's skin colour, opaque).
+bool isSkin(SDL_Surface* picture, int x, int y) {
+    const Uint32 value = static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x];
+    const int alpha = static_cast<int>(value >> 24), red = static_cast<int>((value >> 16) & 0xff);
+    const int green = static_cast<int>((value >> 8) & 0xff), blue = static_cast<int>(value & 0xff);
+    return alpha >= 200 && std::abs(red - 0xff) + std::abs(green - 0xdc) + std::abs(blue - 0xc4) < 40;
+}
+
+SurfacePointer loadArgb(const fs::path& file) {
+    SurfacePointer loaded(IMG_Load(file.c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePointer(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+class HintHands : public testing::TestWithParam<HandHint> {};
+
+TEST_P(HintHands, ShowThePointingHandOfTheReference) {
+    const HandHint& hint = GetParam();
+    SurfacePointer reference = loadArgb(sources / "tests/render/reference/pointing_hand.png");
+    SurfacePointer picture = loadArgb(pack / hint.picture);
+    ASSERT_TRUE(reference && picture) << IMG_GetError();
+    int shared = 0, either = 0;
+    for (int v = 0; v < reference->h; ++v) {
+        for (int u = 0; u < reference->w; ++u) {
+            const int x = static_cast<int>(hint.x + (u + 0.5f) * hint.width / static_cast<float>(reference->w));
+            const float down = (hint.pointsDown ? static_cast<float>(reference->h - 1 - v) : static_cast<float>(v));
+            const int y = static_cast<int>(hint.y + (down + 0.5f) * hint.height / static_cast<float>(reference->h));
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture->w && y < picture->h) << "the hand's box leaves the picture";
+            const bool inReference = isSkin(reference.get(), u, v), inPicture = isSkin(picture.get(), x, y);
+            shared += inReference && inPicture;
+            either += inReference || inPicture;
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(shared) / either, handLikeness) << shared << " of " << either << " skin pixels shared";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandHint, HintHands, testing::ValuesIn(handHints));
+
 }  // namespace
 }  // namespace engine::test

@@ -35,10 +35,10 @@ def hand(x, y, scale=1.0, down=False):
 
 
 # The gym's bars: the hand presses a button seen from the side, then what comes of holding it.
-BAR_BUTTON = '<rect class="pink line" x="62" y="41" width="44" height="9" rx="4"/>' \
-             '<rect class="grey-dark thin" x="56" y="49" width="56" height="5" rx="2"/>'
-BAR_HAND_TIP = (84, 41)
-BAR_HAND_SCALE = 0.62
+BAR_BUTTON = '<rect class="pink line" x="64" y="45" width="44" height="7" rx="3"/>' \
+             '<rect class="grey-dark thin" x="58" y="51" width="56" height="4" rx="2"/>'
+BAR_HAND_TIP = (86, 45)
+BAR_HAND_SCALE = 0.72
 
 
 def main():

@@ -557,8 +557,8 @@ std::ostream& operator<<(std::ostream& stream, const HandHint& hint) { return st
 
 /// Every hint picture with a hand in it, where tools/draw_hint_hands.py puts the hand.
 const HandHint handHints[] = {
-    {"gym/text_hold.png", 77.18f, 5.04f, 24.8f, 37.2f, true},
-    {"gym/text_again.png", 77.18f, 5.04f, 24.8f, 37.2f, true},
+    {"gym/text_hold.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
+    {"gym/text_again.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
     {"scenes/treatment/pointer.png", 8, 3, 40, 60, true},
     {"salon_hand.png", 30, 3, 40, 60, false},
 };

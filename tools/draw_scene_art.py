@@ -419,15 +419,6 @@ def draw_salon():
 <path class="stroke-only" style="stroke:#8a4a2b;stroke-opacity:0.5;stroke-width:6;fill:none" d="M50,80 Q150,30 250,80 M34,250 Q150,180 266,250"/>
 <path class="shine" d="M70,70 Q110,36 160,34 Q110,50 80,84 Z"/>
 """, rows)
-    write("salon_hand.png", "A hand pointing the way", """
-<g transform="translate(6 3)">
-<path class="skin line" d="M30,38 Q30,30 38,30 L50,30 Q58,30 58,38 L58,52 Q58,62 48,62 L38,62 Q30,62 30,54 Z"/>
-<path class="skin line" d="M40,32 L53,32 Q58,32 58,37 Q58,42 53,42 L40,42 Z"/>
-<path class="skin line" d="M40,42 L53,42 Q58,42 58,47 Q58,52 53,52 L40,52 Z"/>
-<path class="skin line" d="M30,36 L30,8 Q30,2 35,2 Q40,2 40,8 L40,40 Q40,44 35,44 Q30,44 30,40 Z"/>
-<path class="skin line" d="M26,42 Q22,58 34,58 L50,57 Q55,56 54,52 Q53,49 48,50 L38,50 Q34,50 33,45 Q31,40 26,42 Z"/>
-</g>
-""", rows)
     for name in ("shampoo", "shower", "towel", "towel_hand", "steamer", "comb"):
         content, _, _ = tools[name]
         titles = {"shampoo": "A pink shampoo bottle with bubbles", "shower": "A shower head spraying water",

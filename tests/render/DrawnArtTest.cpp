@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -200,27 +201,30 @@ protected:
 // The heroine is one piece -------------------------------------------------------------------------
 
 /// A layout that draws the heroine: the figure is `figure` under the layout's root ("" for the root
-/// itself), with `hidden` nodes under it left out (shadows on the floor), animated by `timeline`.
+/// itself), with `hidden` nodes under it left out (shadows on the floor, the machines' parts),
+/// animated by `timeline` and looked at every `step` timeline frames.
 struct HeroineLayout {
     std::string layout;
     std::string timeline;
     std::string figure;
     std::vector<std::string> hidden;
     Vec2 position;
+    int step;
 };
 
 std::ostream& operator<<(std::ostream& stream, const HeroineLayout& heroine) { return stream << heroine.layout; }
 
 const HeroineLayout heroineLayouts[] = {
-    {"char_girlA.csb", "char_girlA.csb", "", {}, {480, 180}},
-    {"char_girlATreatment.csb", "char_girlATreatment.csb", "", {}, {480, 100}},
-    {"char_DressUp.csb", "char_DressUp.csb", "", {"shadow"}, {480, 120}},
-    {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}},
-    {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}},
-    {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}},
-    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop"}, {480, 300}},
-    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles"}, {480, 300}},
-    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}},
+    {"char_girlA.csb", "char_girlA.csb", "", {}, {480, 180}, sampleStep},
+    {"char_girlATreatment.csb", "char_girlATreatment.csb", "", {}, {480, 100}, sampleStep},
+    {"char_DressUp.csb", "char_DressUp.csb", "", {"shadow"}, {480, 120}, sampleStep},
+    {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}, sampleStep},
+    {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}, sampleStep},
+    {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}, sampleStep},
+    // The gym's jointed figure, in every frame: a limb that parts from its joint shows at once.
+    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop", "hoopBack"}, {480, 300}, 1},
+    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles", "cable"}, {480, 300}, 1},
+    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}, 1},
 };
 
 class HeroineIsOnePiece : public DrawnArtTest, public testing::WithParamInterface<HeroineLayout> {};
@@ -242,7 +246,7 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
     std::shared_ptr<Timeline> timeline = Timeline::make(heroine.timeline);
     timeline->runOn(figure);
     for (const auto& [animation, range] : file->timeline->animations) {
-        for (int frame = range.start; frame <= range.end; frame += sampleStep) {
+        for (int frame = range.start; frame <= range.end; frame += heroine.step) {
             timeline->gotoFrameAndPause(frame);
             std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
             EXPECT_EQ(parts.size(), 1u) << animation << " at frame " << frame << ": " << parts.size() << " parts";
@@ -353,6 +357,51 @@ TEST_F(WornItems, MadeUpHeroineIsOnePieceWithEveryColourAndEarring) {
     for (int n = 0; n < 12; ++n) expectOnePieceWearing("char_makeUp.csb", {480, 230}, makeUp(n));
 }
 
+// She rides the bicycle ------------------------------------------------------------------------------
+
+/// The saddle's top in the bicycle picture's node space (y up): from x, to x, at y.
+constexpr float saddleFromX = 64, saddleToX = 102, saddleTopY = 110;
+/// How far above the saddle's top her hip joints may be while she sits.
+constexpr float seatedHipHeight = 16;
+/// The centres of the two pedals in the pedals picture's node space.
+constexpr Vec2 pedalCentres[] = {{32, 58}, {32, 6}};
+/// How far the ball of a foot may be from its pedal's centre.
+constexpr float pedalReach = 8;
+
+float distanceBetween(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+TEST_F(DrawnArtTest, OnTheBicycleSheSitsOnTheSaddleWithHerFeetOnThePedals) {
+    Node* gym = addLayout("gym.csb", {0, 0});
+    Node* girl = gym->childByName("girl3");
+    std::shared_ptr<const LayoutFile> file = layoutFileFor("trainerForGym3.csb");
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make("trainerForGym3.csb");
+    timeline->runOn(girl);
+    const AffineTransform bicycle = gym->childByName("bicycle")->nodeToWorldTransform();
+    const Vec2 saddleFrom = bicycle.apply({saddleFromX, saddleTopY}), saddleTo = bicycle.apply({saddleToX, saddleTopY});
+    for (const auto& [animation, range] : file->timeline->animations) {
+        for (int frame = range.start; frame <= range.end; ++frame) {
+            timeline->gotoFrameAndPause(frame);
+            for (const char* side : {"L", "R"}) {
+                const Vec2 hip = girl->childByName(std::string("leg") + side)->nodeToWorldTransform().apply({0, 0});
+                EXPECT_TRUE(hip.x >= saddleFrom.x && hip.x <= saddleTo.x && hip.y >= saddleFrom.y &&
+                            hip.y <= saddleFrom.y + seatedHipHeight)
+                    << animation << " at frame " << frame << ": hip " << side << " at " << hip.x << ", " << hip.y;
+            }
+            const AffineTransform pedals = girl->childByName("pedals")->nodeToWorldTransform();
+            const Node* feet[] = {nodeAt(girl, "legR/kneeR/footR"), nodeAt(girl, "legL/kneeL/footL")};
+            for (int n = 0; n < 2; ++n) {
+                ASSERT_NE(feet[n], nullptr);
+                const Vec2 ball = feet[n]->nodeToWorldTransform().apply({0, 0});
+                const Vec2 pedal = pedals.apply(pedalCentres[n]);
+                EXPECT_LE(distanceBetween(ball, pedal), pedalReach)
+                    << animation << " at frame " << frame << ": foot " << n << " at " << ball.x << ", " << ball.y
+                    << ", its pedal at " << pedal.x << ", " << pedal.y;
+            }
+        }
+    }
+}
+
 // No drawing is cut by its own picture -------------------------------------------------------------
 
 /// Pictures drawn to fill their whole box (backgrounds, bands, bars, curtains, the stage's garlands
@@ -369,7 +418,7 @@ const std::set<std::string> fillTheirBox = {
     "stage/item_0/5.png", "stage/item_1/0.png", "stage/item_1/1.png", "stage/item_1/2.png", "stage/item_1/3.png",
     "stage/item_1/4.png", "stage/item_1/5.png", "stage/item_2/0.png", "stage/item_2/1.png", "stage/item_2/2.png",
     "stage/item_2/3.png", "stage/item_2/4.png", "stage/item_2/5.png",
-    "makeUp/body.png", "salon_body.png", "gym/heroine.png", "gym/handles.png", "scenes/treatment/girl_legs.png",
+    "makeUp/body.png", "salon_body.png", "gym/cable.png", "gym/handles.png", "scenes/treatment/girl_legs.png",
     "scenes/treatment/needle.png", "scenes/treatment/cuff_needle.png", "scenes/treatment/steth_tube.png",
 };
 
@@ -493,6 +542,69 @@ TEST_F(DrawnArtTest, SalonHandEndsOnHerHairWhereTheToolWorks) {
     Rect head = worldBox(*salon->childByName("headDummy"));
     EXPECT_TRUE(head.containsPoint(fingertip)) << "fingertip at " << fingertip.x << ", " << fingertip.y;
 }
+
+// Hands that hint point with the index finger -----------------------------------------------------
+
+/// Where a hint picture shows the pointing hand: its box in picture pixels from the top-left
+/// corner, and whether it points down (the reference drawn upside down).
+struct HandHint {
+    const char* picture;
+    float x, y, width, height;
+    bool pointsDown;
+};
+
+std::ostream& operator<<(std::ostream& stream, const HandHint& hint) { return stream << hint.picture; }
+
+/// Every hint picture with a hand in it, where tools/draw_hint_hands.py puts the hand.
+const HandHint handHints[] = {
+    {"gym/text_hold.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
+    {"gym/text_again.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
+    {"scenes/treatment/pointer.png", 8, 3, 40, 60, true},
+    {"salon_hand.png", 30, 3, 40, 60, false},
+};
+
+/// How much of the skin of a hint's hand and of the reference hand must coincide (shared pixels
+/// over the pixels of either); the small hands of the gym's bars lose some to their outlines.
+constexpr double handLikeness = 0.7;
+
+/// Whether a pixel shows the heroine's skin (the palette's skin colour, opaque).
+bool isSkin(SDL_Surface* picture, int x, int y) {
+    const Uint32 value = static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x];
+    const int alpha = static_cast<int>(value >> 24), red = static_cast<int>((value >> 16) & 0xff);
+    const int green = static_cast<int>((value >> 8) & 0xff), blue = static_cast<int>(value & 0xff);
+    return alpha >= 200 && std::abs(red - 0xff) + std::abs(green - 0xdc) + std::abs(blue - 0xc4) < 40;
+}
+
+SurfacePointer loadArgb(const fs::path& file) {
+    SurfacePointer loaded(IMG_Load(file.c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePointer(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+class HintHands : public testing::TestWithParam<HandHint> {};
+
+TEST_P(HintHands, ShowThePointingHandOfTheReference) {
+    const HandHint& hint = GetParam();
+    SurfacePointer reference = loadArgb(sources / "tests/render/reference/pointing_hand.png");
+    SurfacePointer picture = loadArgb(pack / hint.picture);
+    ASSERT_TRUE(reference && picture) << IMG_GetError();
+    int shared = 0, either = 0;
+    for (int v = 0; v < reference->h; ++v) {
+        for (int u = 0; u < reference->w; ++u) {
+            const int x = static_cast<int>(hint.x + (u + 0.5f) * hint.width / static_cast<float>(reference->w));
+            const float down = (hint.pointsDown ? static_cast<float>(reference->h - 1 - v) : static_cast<float>(v));
+            const int y = static_cast<int>(hint.y + (down + 0.5f) * hint.height / static_cast<float>(reference->h));
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture->w && y < picture->h) << "the hand's box leaves the picture";
+            const bool inReference = isSkin(reference.get(), u, v), inPicture = isSkin(picture.get(), x, y);
+            shared += inReference && inPicture;
+            either += inReference || inPicture;
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(shared) / either, handLikeness) << shared << " of " << either << " skin pixels shared";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandHint, HintHands, testing::ValuesIn(handHints));
 
 }  // namespace
 }  // namespace engine::test

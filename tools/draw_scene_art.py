@@ -640,9 +640,9 @@ def draw_make_up():
     panel("makeUp/button_panel.png", "The panel of make-up kinds", "white", 40, ("pink-light", 10, 58, 520, 32, 20), rows)
     panel("makeUp/grid_panel.png", "The tray of colours", "white", 30, ("pink-light", 10, 80, 570, 40, 20), rows)
     arrow = lambda flip: f"""
-<rect class="pink line" x="3" y="3" width="34" height="84" rx="16"/>
-<rect class="shine" x="8" y="10" width="8" height="60" rx="4"/>
-<path class="white line" d="{'M12,28 L30,45 L12,62 Z' if flip else 'M28,28 L10,45 L28,62 Z'}"/>
+<rect class="pink line" x="3" y="3" width="42" height="84" rx="18"/>
+<rect class="shine" x="9" y="10" width="9" height="60" rx="4.5"/>
+<path class="white line" d="{'M15,26 L35,45 L15,64 Z' if flip else 'M33,26 L13,45 L33,64 Z'}"/>
 """
     write("makeUp/arrow_next.png", "More colours: an arrow to the right", arrow(True), rows)
     write("makeUp/arrow_previous.png", "Back: an arrow to the left", arrow(False), rows)
@@ -870,7 +870,13 @@ def draw_dress_up():
 <rect class="wood line" x="14" y="246" width="24" height="22" rx="4"/><rect class="wood line" x="162" y="246" width="24" height="22" rx="4"/>
 """, rows)
     panel("dressUp/button_grid.png", "The panel of clothes kinds", "lilac", 36, ("shade", 8, 400, 114, 180, 30), rows)
-    panel("dressUp/grid_back.png", "The rail of clothes to pick", "cream", 30, ("pink-light", 12, 12, 136, 22, 11), rows)
+    hooks = "".join(f'<path class="thin stroke-only" d="M{x},24 L{x},30 Q{x},36 {x + 5},34"/>' for x in (44, 80, 116))
+    write("dressUp/grid_back.png", "The rail of clothes to pick, with its rod and hooks", f"""
+<rect class="cream line" x="3" y="3" width="154" height="594" rx="30"/>
+<rect class="wood-dark line" x="16" y="16" width="128" height="10" rx="5"/>
+<circle class="gold thin" cx="18" cy="21" r="6"/><circle class="gold thin" cx="142" cy="21" r="6"/>
+{hooks}
+""", rows)
     for name, d in (("arrow_up", "M32,18 L50,42 L14,42 Z"), ("arrow_down", "M32,46 L50,22 L14,22 Z")):
         write(f"dressUp/{name}.png", "More clothes: an arrow " + name[6:], round_button(64, "orange") + f'<path class="white line" d="{d}"/>', rows)
     pink, blue, green, yellow, lilac = [255, 120, 176], [79, 163, 232], [108, 194, 106], [255, 210, 63], [154, 106, 216]

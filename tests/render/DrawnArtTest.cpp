@@ -253,12 +253,16 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(HerLayouts, HeroineIsOnePiece, testing::ValuesIn(heroineLayouts));
 
-/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null.
+/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null. Each step
+/// takes the direct child of that name, or else the first node of that name below, depth first, as
+/// the game and the layouts' timelines find nodes.
 Node* nodeAt(Node* root, const std::string& path) {
     Node* node = root;
     for (std::size_t start = 0; node && start <= path.size();) {
         std::size_t end = std::min(path.find('/', start), path.size());
-        node = node->childByName(path.substr(start, end - start));
+        const std::string name = path.substr(start, end - start);
+        Node* child = node->findChild(name);
+        node = child ? child : node->findDescendant(name);
         start = end + 1;
     }
     return node;
@@ -501,7 +505,7 @@ TEST_F(DrawnArtTest, SalonHandEndsOnHerHairWhereTheToolWorks) {
 constexpr float fingerSide = 44;
 
 /// The buttons of one scene's layout: the nodes the game hit-tests, each by a path of names below
-/// the layout's root (every step found depth first, as the game finds them).
+/// the layout's root (see `nodeAt`).
 struct SceneButtons {
     std::string layout;
     std::vector<std::string> buttons;
@@ -543,17 +547,6 @@ struct SmallButton {
 
 const std::vector<SmallButton> smallButtons = {};
 
-/// The node at a path of names below `root`, each step found depth first, or null.
-Node* descendantAt(Node* root, const std::string& path) {
-    Node* node = root;
-    for (std::size_t start = 0; node && start <= path.size();) {
-        std::size_t end = std::min(path.find('/', start), path.size());
-        node = node->findDescendant(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return node;
-}
-
 /// A button's box at rest: buttons that grow in (by their intro or by the game) start at scale 0 in
 /// their layout and stand at scale 1 once shown, and so do the panels that carry them.
 Rect restingBox(Node* root, Node* button) {
@@ -576,7 +569,7 @@ TEST_P(ButtonsFitAFinger, OnEachSideUnlessTheyWouldOverlap) {
     const SceneButtons& scene = GetParam();
     Node* root = addLayout(scene.layout, {0, 0});
     for (const std::string& path : scene.buttons) {
-        Node* button = descendantAt(root, path);
+        Node* button = nodeAt(root, path);
         ASSERT_NE(button, nullptr) << path;
         Rect box = restingBox(root, button);
         auto small = std::find_if(smallButtons.begin(), smallButtons.end(), [&](const SmallButton& listed) {
@@ -588,7 +581,7 @@ TEST_P(ButtonsFitAFinger, OnEachSideUnlessTheyWouldOverlap) {
             continue;
         }
         EXPECT_FALSE(fits) << path << " fits a finger now: unlist it";
-        Node* neighbour = descendantAt(root, small->neighbour);
+        Node* neighbour = nodeAt(root, small->neighbour);
         ASSERT_NE(neighbour, nullptr) << small->neighbour;
         EXPECT_TRUE(fingerSized(box).intersectsRect(restingBox(root, neighbour)))
             << path << " could grow to a finger's size without meeting " << small->neighbour;

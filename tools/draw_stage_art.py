@@ -425,7 +425,11 @@ def draw_stage():
     write("stage/glow.png", "A soft glow behind a chosen button",
           radial("glow", [(0, [255, 255, 230], 1), (0.55, [255, 240, 150], 0.7), (1, [255, 230, 120], 0)])
           + '<circle cx="50" cy="50" r="50" style="fill:url(#glow)"/>', rows)
-    panel("stage/grid_bg.png", "The tray of costume pieces", "white", 32, ("lilac", 12, 104, 536, 32, 16), rows)
+    tray_stars = "".join(f'<polygon class="{"gold" if k % 2 else "purple"}" points="{star_points(40 + 40 * k, 126, 7, 3)}"/>' for k in range(13))
+    write("stage/grid_bg.png", "The tray of costume pieces, edged with little stars", f"""
+<rect class="white line" x="3" y="3" width="554" height="144" rx="32"/>
+{tray_stars}
+""", rows)
     write("stage/go_on.png", "Go on: a green arrow", round_button(140, "green") + """
 <path class="white line" style="stroke-width:5" d="M40,56 L76,56 L76,34 L110,70 L76,106 L76,84 L40,84 Z"/>
 """, rows)
@@ -535,6 +539,17 @@ def reward(kind):
 """
 
 
+def level_up_stage_edge():
+    """The pink ground under the panel's buttons, scalloped along its top and strewn with stars, so
+    that it reads as a decoration and not as a field to write in."""
+    scallops = "".join(f" Q{46 + 44 * k},404 {68 + 44 * k},420" for k in range(13))
+    stars = "".join(f'<polygon class="white" style="fill-opacity:0.8" points="{star_points(x, y, 6, 2.6)}"/>'
+                    for x, y in ((60, 470), (110, 510), (200, 452), (420, 452), (510, 512), (560, 468), (300, 522)))
+    return f"""<path class="pink-light" d="M24,420{scallops} L596,508 Q596,536 568,536 L52,536 Q24,536 24,508 L24,420 Z"/>
+<path style="fill:none;stroke:#ff78b0;stroke-width:3;stroke-linecap:round" d="M24,420{scallops}"/>
+{stars}"""
+
+
 REWARD_NAMES = ["a star", "a crown", "a heart", "a trophy", "a medal", "a gift", "a cake", "a flower"]
 
 
@@ -547,7 +562,7 @@ def draw_level_up():
     write("scenes/reward/panel.png", "A party panel with a golden frame", f"""
 <rect class="gold line" x="4" y="4" width="612" height="552" rx="44"/>
 <rect class="cream line" x="20" y="20" width="580" height="520" rx="32"/>
-<rect class="pink-light" x="24" y="420" width="572" height="116" rx="28"/>
+{level_up_stage_edge()}
 <rect class="shine" x="40" y="28" width="540" height="18" rx="9"/>
 {confetti}
 """, rows)

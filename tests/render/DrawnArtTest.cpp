@@ -1,9 +1,10 @@
 // What a player sees of the drawn pack: the heroine in one piece in every pose her layouts animate,
-// no drawing cut off by the edge of its own picture, and pointer hands whose fingertip ends on the
-// thing to touch.
+// no drawing cut off by the edge of its own picture, pointer hands whose fingertip ends on the
+// thing to touch, and buttons large enough for a child's finger.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -256,12 +257,16 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(HerLayouts, HeroineIsOnePiece, testing::ValuesIn(heroineLayouts));
 
-/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null.
+/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null. Each step
+/// takes the direct child of that name, or else the first node of that name below, depth first, as
+/// the game and the layouts' timelines find nodes.
 Node* nodeAt(Node* root, const std::string& path) {
     Node* node = root;
     for (std::size_t start = 0; node && start <= path.size();) {
         std::size_t end = std::min(path.find('/', start), path.size());
-        node = node->childByName(path.substr(start, end - start));
+        const std::string name = path.substr(start, end - start);
+        Node* child = node->findChild(name);
+        node = child ? child : node->findDescendant(name);
         start = end + 1;
     }
     return node;
@@ -605,6 +610,109 @@ TEST_P(HintHands, ShowThePointingHandOfTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHandHint, HintHands, testing::ValuesIn(handHints));
+
+// Buttons fit a child's finger ----------------------------------------------------------------------
+
+/// Points a fingertip needs on each side of a button (the usual touch-target guideline).
+constexpr float fingerSide = 44;
+
+/// The buttons of one scene's layout: the nodes the game hit-tests, each by a path of names below
+/// the layout's root (see `nodeAt`).
+struct SceneButtons {
+    std::string layout;
+    std::vector<std::string> buttons;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SceneButtons& scene) { return stream << scene.layout; }
+
+const SceneButtons sceneButtons[] = {
+    {"mainMenu.csb", {"playBtn", "moreFun", "title", "touchLoc"}},
+    {"mainAd.csb", {"privacyBtn", "ad", "ad/cross", "newImg", "modal/cross", "modal/btnOk"}},
+    {"exitMenu.csb", {"text/yes", "text/no"}},
+    {"exitMenuLand.csb", {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1"}},
+    {"selection.csb", {"level_0", "level_1", "level_2", "level_3", "level_4", "level_5", "num_0", "num_1", "num_2",
+                       "num_3", "num_4", "num_5"}},
+    {"treatment.csb", {"btns/btn_0", "btns/btn_1", "btns/btn_2", "btns/btn_3", "btns/btn_4", "btns/btn_5", "touchLoc",
+                       "sponge", "bottle", "injection", "bloodPressure", "xRay"}},
+    {"gym.csb", {"btns/btn0", "btns/btn1", "btns/btn2"}},
+    {"hairSalon.csb", {"btns/btn1", "btns/btn2", "btns/btn3", "btns/btn4", "btns/btn5", "btns1/btn1", "btns1/btn2",
+                       "btns1/btn3", "btns1/btn4", "btns1/btn5", "grid/c_0", "grid/c_1", "grid/c_2", "germs/germ1",
+                       "germs/germ2", "germs/germ3", "germs/germ4", "shampoo", "shower", "towel", "steamer", "comb",
+                       "headDummy"}},
+    {"makeUp.csb", {"btn0", "btn1", "btn2", "btn3", "btn4", "grid/up", "grid/down", "rect"}},
+    {"dressUp.csb", {"btn0", "btn1", "btn2", "btn3", "btn4", "grid/up", "grid/down"}},
+    {"dance.csb", {"stageBtn/btn_0", "stageBtn/btn_1", "stageBtn/btn_2", "stageBtn/btn_3", "stageBtn/tickBtn",
+                   "danceBtn/btn_0", "danceBtn/btn_1", "danceBtn/btn_2", "danceBtn/btn_3", "danceBtn/btn_4",
+                   "danceBtn/opt_0", "danceBtn/opt_1", "danceBtn/opt_2", "danceBtn/tickBtn", "danceBtn/replay"}},
+    {"sceneEnd_0.csb", {"home", "replay", "capture", "next_btn"}},
+    {"snapShot.csb", {"frame/next", "frame/save", "frame/cross"}},
+};
+
+/// Buttons left smaller than a finger because at full size they would overlap the neighbour named,
+/// with the reason. None today: a new one names its neighbour here, and the test checks the claim.
+struct SmallButton {
+    std::string layout;
+    std::string button;
+    std::string neighbour;
+    const char* reason;
+};
+
+const std::vector<SmallButton> smallButtons = {};
+
+/// A button's box at rest: buttons that grow in (by their intro or by the game) start at scale 0 in
+/// their layout and stand at scale 1 once shown, and so do the panels that carry them.
+Rect restingBox(Node* root, Node* button) {
+    for (Node* node = button; node && node != root->parent(); node = node->parent()) {
+        if (node->scaleX() == 0 || node->scaleY() == 0) node->setScale(1);
+    }
+    return worldBox(*button);
+}
+
+/// A box grown about its middle to a finger's size on each side it falls short.
+Rect fingerSized(const Rect& box) {
+    float width = std::max(box.size.width, fingerSide), height = std::max(box.size.height, fingerSide);
+    Vec2 middle = box.centre();
+    return {middle.x - width / 2, middle.y - height / 2, width, height};
+}
+
+class ButtonsFitAFinger : public DrawnArtTest, public testing::WithParamInterface<SceneButtons> {};
+
+TEST_P(ButtonsFitAFinger, OnEachSideUnlessTheyWouldOverlap) {
+    const SceneButtons& scene = GetParam();
+    Node* root = addLayout(scene.layout, {0, 0});
+    for (const std::string& path : scene.buttons) {
+        Node* button = nodeAt(root, path);
+        ASSERT_NE(button, nullptr) << path;
+        Rect box = restingBox(root, button);
+        auto small = std::find_if(smallButtons.begin(), smallButtons.end(), [&](const SmallButton& listed) {
+            return listed.layout == scene.layout && listed.button == path;
+        });
+        bool fits = box.size.width >= fingerSide && box.size.height >= fingerSide;
+        if (small == smallButtons.end()) {
+            EXPECT_TRUE(fits) << path << " is " << box.size.width << " x " << box.size.height << " points";
+            continue;
+        }
+        EXPECT_FALSE(fits) << path << " fits a finger now: unlist it";
+        Node* neighbour = nodeAt(root, small->neighbour);
+        ASSERT_NE(neighbour, nullptr) << small->neighbour;
+        EXPECT_TRUE(fingerSized(box).intersectsRect(restingBox(root, neighbour)))
+            << path << " could grow to a finger's size without meeting " << small->neighbour;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, ButtonsFitAFinger, testing::ValuesIn(sceneButtons));
+
+/// The buttons the scenes make from a picture at its own size: home, next, photo and sound.
+const char* const pictureButtons[] = {"home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
+
+TEST(PictureButtons, FitAFingerOnEachSide) {
+    for (const char* path : pictureButtons) {
+        SurfacePointer picture(IMG_Load((pack / path).c_str()));
+        ASSERT_TRUE(picture) << path << ": " << IMG_GetError();
+        EXPECT_GE(picture->w, fingerSide) << path;
+        EXPECT_GE(picture->h, fingerSide) << path;
+    }
+}
 
 }  // namespace
 }  // namespace engine::test

@@ -1,6 +1,7 @@
 // What a player sees of the drawn pack: the heroine in one piece in every pose her layouts animate,
-// no drawing cut off by the edge of its own picture, pointer hands whose fingertip ends on the
-// thing to touch, and buttons large enough for a child's finger.
+// the Stage's three dance moves upright and each unlike the others, no drawing cut off by the edge of
+// its own picture, pointer hands whose fingertip ends on the thing to touch, and buttons large enough
+// for a child's finger.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -403,6 +404,84 @@ TEST_F(DrawnArtTest, OnTheBicycleSheSitsOnTheSaddleWithHerFeetOnThePedals) {
                     << animation << " at frame " << frame << ": foot " << n << " at " << ball.x << ", " << ball.y
                     << ", its pedal at " << pedal.x << ", " << pedal.y;
             }
+        }
+    }
+}
+
+// The dancer's three moves ------------------------------------------------------------------------
+
+/// The Stage's dancer (both dancers are built from this file) and the moves her buttons choose.
+const char* const dancerLayout = "char_girlA_dance_0.csb";
+const char* const danceMoves[] = {"dance_0", "dance_1", "dance_2"};
+/// How much of two moves' middle poses lies in one of them only (their masks' difference over their
+/// union), at the least: the figures differ by more than a turned hand.
+constexpr double clearlyDifferent = 0.3;
+/// How far her neck stays above her pelvis at the least: upright, never lying in the air (standing,
+/// it is 74 points above).
+constexpr float uprightNeck = 50;
+
+/// The width and height of the covered pixels' bounding box.
+Size extentOf(const CoverageMask& mask) {
+    int left = mask.width, right = -1, top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.covered.data() + static_cast<std::size_t>(y * mask.width);
+        for (int x = 0; x < mask.width; ++x) {
+            if (!row[x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0};
+    return {static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1)};
+}
+
+/// The share of the pixels covered by either mask that only one of them covers.
+double differenceShare(const CoverageMask& one, const CoverageMask& other) {
+    std::size_t either = 0, onlyOne = 0;
+    for (std::size_t index = 0; index < one.covered.size(); ++index) {
+        either += one.covered[index] || other.covered[index];
+        onlyOne += one.covered[index] != other.covered[index];
+    }
+    return either ? static_cast<double>(onlyOne) / static_cast<double>(either) : 0;
+}
+
+TEST_F(DrawnArtTest, EachDanceMoveIsADanceOfItsOwnInUprightPosesOfOnePiece) {
+    Node* backdrop = addBackdrop();
+    Node* dancer = addLayout(dancerLayout, {480, 150});
+    Node* pelvis = dancer->childByName("body");
+    Node* neck = nodeAt(dancer, "body/waist/neck");
+    ASSERT_NE(pelvis, nullptr);
+    ASSERT_NE(neck, nullptr);
+    std::shared_ptr<const LayoutFile> file = layoutFileFor(dancerLayout);
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make(dancerLayout);
+    timeline->runOn(dancer);
+    Canvas canvas;
+
+    std::vector<CoverageMask> middlePoses;
+    for (const char* move : danceMoves) {
+        ASSERT_TRUE(file->timeline->animations.contains(move)) << move;
+        const auto& range = file->timeline->animations.at(move);
+        const int middle = (range.start + range.end) / 2;
+        for (int frame = range.start; frame <= range.end; ++frame) {
+            timeline->gotoFrameAndPause(frame);
+            CoverageMask mask = coverageOf(canvas, *backdrop);
+            EXPECT_EQ(partsOf(mask).size(), 1u) << move << " at frame " << frame;
+            Size extent = extentOf(mask);
+            EXPECT_GT(extent.height, extent.width) << move << " at frame " << frame << ": lying in the air";
+            float neckHeight = neck->nodeToWorldTransform().apply({0, 0}).y - pelvis->nodeToWorldTransform().apply({0, 0}).y;
+            EXPECT_GT(neckHeight, uprightNeck) << move << " at frame " << frame << ": her head is not above her hips";
+            if (frame == middle) middlePoses.push_back(std::move(mask));
+        }
+    }
+    ASSERT_EQ(middlePoses.size(), std::size(danceMoves));
+    for (std::size_t one = 0; one < middlePoses.size(); ++one) {
+        for (std::size_t other = one + 1; other < middlePoses.size(); ++other) {
+            double share = differenceShare(middlePoses[one], middlePoses[other]);
+            EXPECT_GT(share, clearlyDifferent) << danceMoves[one] << " and " << danceMoves[other]
+                                               << " look alike half-way through: " << share << " of them differs";
         }
     }
 }

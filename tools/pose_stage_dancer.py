@@ -165,7 +165,7 @@ ARMS_BAS = [arm(0, 18, -55), arm(1, 18, -55)]
 ARMS_PASSE = [arm(0, 150, 50), arm(1, 84, -12)]
 ARMS_CROWN = [arm(0, 155, 25), arm(1, 155, 25)]
 
-TUCKED = [leg(0, 38, -76, 40), leg(1, 38, -76, 40)]
+TUCKED = [leg(0, 36, -58, 40), leg(1, 36, -58, 40)]
 SPREAD = [leg(0, 22, 0, 45), leg(1, 22, 0, 45)]
 ON_TIPTOE = [foot(0, 5, -64, 62), foot(1, 5, -64, 62)]
 # Standing on her left foot's toes, the right foot drawn up to the left knee (a passé).

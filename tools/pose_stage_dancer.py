@@ -40,7 +40,7 @@ ANIMATIONS = {"breathing": (0, 120), "dance_0": (130, 310), "dance_1": (320, 500
 
 # ---------------------------------------------------------------------------------------------
 # Joints. A bone at rotation r (degrees clockwise, as the engine turns nodes) points along
-# (-sin r, -cos r): 0 hangs down, 90 points to her right side of the picture's left, 180 straight up.
+# (-sin r, -cos r): 0 hangs down, 90 points to the picture's left, 180 straight up.
 
 def direction_angle(dx, dy):
     return math.degrees(math.atan2(-dx, -dy))
@@ -76,14 +76,16 @@ def outward(side):
 
 
 # Limbs as poses give them. Angles are measured away from her middle: an arm at 90 is held out
-# sideways, at 180 straight up; an elbow or knee at a positive angle bends away from her middle.
+# sideways, at 180 straight up; an elbow or knee at a positive angle turns the lower bone on the same
+# way (outwards from a hanging limb, over her head from a raised arm).
 
 def arm(side, raised, elbow=0):
     return ("angles", side, raised, elbow)
 
 
 def hand(side, out, up, bend=1):
-    """Her hand at (out from her middle, up) in the waist's space; bend 1 keeps the elbow outside."""
+    """Her hand at (out from her middle, up) in the waist's space; bend 1 keeps the elbow on the outer
+    side of the line from shoulder to hand."""
     return ("hand", side, out, up, bend)
 
 
@@ -313,31 +315,43 @@ def turn_keys(start, end):
             (middle, [-1, 1], "sineIn"), (third, [-0.5, 1], "linear"), (third + 1, [0.5, 1], "sineOut"), (end, [1, 1], "linear")]
 
 
+def pose_keys(name, start, keys):
+    """Adds the keys of one animation's poses to keys (track name to its keys)."""
+    last_turns = {}
+    for entry in MOVES[name]:
+        frame, turns = start + entry[0], entry[1]
+        ease = entry[2] if len(entry) > 2 else "sineInOut"
+        for track, value in turns.items():
+            if track.endswith("rotation"):
+                # Each joint turns the short way from its last key.
+                if track in last_turns:
+                    value = last_turns[track] + normalised(value - last_turns[track])
+                last_turns[track] = value
+            keys.setdefault(track, []).append({"frame": frame, "value": rounded(value), "ease": ease})
+    for track, value in MOVES[name][-1][1].items():
+        if track.endswith("rotation"):
+            assert abs(last_turns[track] - value) < 1e-6, f"{name} ends with {track} a whole turn away"
+
+
+def scale_keys(name, start, keys):
+    """Adds the body's scale keys of one animation: upright at every pose, but for its turns."""
+    turns = [(start + a, start + b) for a, b in TURNS.get(name, [])]
+    scale = [(start + entry[0], [1, 1], "sineInOut") for entry in MOVES[name]
+             if not any(a <= start + entry[0] <= b for a, b in turns)]
+    for a, b in turns:
+        scale.extend(turn_keys(a, b))
+    for frame, value, ease in sorted(scale, key=lambda key: key[0]):
+        keys.setdefault("body/scale", []).append({"frame": frame, "value": value, "ease": ease})
+
+
 def tracks():
+    """Every animation keys every track, so that each one starts from where it means to whatever
+    played before it."""
     keys = {}
     for name, (start, end) in ANIMATIONS.items():
-        previous = {}
-        for entry in MOVES[name]:
-            frame, values = entry[0], entry[1]
-            ease = entry[2] if len(entry) > 2 else "sineInOut"
-            assert start + frame <= end
-            for track, value in values.items():
-                if track.endswith("rotation"):
-                    # Keep each joint turning the short way from its last key.
-                    if track in previous:
-                        value = previous[track] + normalised(value - previous[track])
-                    previous[track] = value
-                keys.setdefault(track, []).append({"frame": start + frame, "value": rounded(value), "ease": ease})
-        turns = [(start + a, start + b) for a, b in TURNS.get(name, [])]
-        scale = [(start + entry[0], [1, 1], "sineInOut") for entry in MOVES[name]
-                 if not any(a <= start + entry[0] <= b for a, b in turns)]
-        for a, b in turns:
-            scale.extend(turn_keys(a, b))
-        for frame, value, ease in sorted(scale, key=lambda key: key[0]):
-            keys.setdefault("body/scale", []).append({"frame": frame, "value": value, "ease": ease})
-        for track, value in MOVES[name][-1][1].items():
-            if track.endswith("rotation"):
-                assert abs(previous[track] - value) < 1e-6, f"{name} ends with {track} a whole turn away"
+        assert start + MOVES[name][-1][0] == end, f"{name} does not end on its last pose"
+        pose_keys(name, start, keys)
+        scale_keys(name, start, keys)
     result = []
     for track, track_keys in keys.items():
         node, prop = track.split("/")

@@ -169,6 +169,10 @@ def pose_icon(pose, size):
 JOINT_INSET = 10
 UPPER_ARM, FOREARM, THIGH, SHIN = 32, 32, 32, 32
 ARM_WIDTH, LEG_WIDTH = 11, 12
+# Where the hand's centre lies in a forearm's picture; the pointing hand's palm is at POINTING_PALM
+# of its 24 x 34 picture.
+HAND_CENTRE = JOINT_INSET + FOREARM + 3
+POINTING_PALM = (12, 10)
 
 
 def jointed_limb(length, width, outlined_top):
@@ -187,7 +191,11 @@ def dancer_pieces():
     """Each piece's picture path, title and drawing. The head, top and skirt keep the coordinates of
     girl_dance.svg, moved into their own boxes."""
     sleeve = '<path class="pink line" d="M2.5,19 L2.5,10 A7.5,7.5 0 0 1 17.5,10 L17.5,19 Q10,22 2.5,19 Z"/>'
-    hand = f'<circle class="skin line" cx="{JOINT_INSET + 1}" cy="{JOINT_INSET + FOREARM + 3}" r="6.5"/>'
+    hand = f'<circle class="skin line" cx="{JOINT_INSET}" cy="{HAND_CENTRE}" r="6.5"/>'
+    # Her hand pointing, laid over the round one: a fist and the index finger along the arm.
+    pointing = ('<path class="line stroke-only" style="stroke-width:8" d="M12,14 L12,26"/>'
+                '<circle class="skin line" cx="12" cy="10" r="7"/>'
+                '<path class="stroke-only" style="stroke:#ffdcc4;stroke-width:5;stroke-linecap:round" d="M12,13 L12,26"/>')
     knee_pad = f'<rect class="purple thin" x="2.5" y="{JOINT_INSET - 6}" width="15" height="12" rx="5"/>'
     top = """
 <path class="pink line" d="M43.9,79.7 Q65.0,85.7 86.1,79.7 Q90.5,82.5 89.5,92 L87.8,100.8 L86.8,141.3 L43.2,141.3 L42.2,100.8 L40.5,92 Q39.5,82.5 43.9,79.7 Z"/>
@@ -205,6 +213,7 @@ def dancer_pieces():
         ("stage/dancer/skirt.png", "Her blue skirt, flaring as she turns", group(skirt, -34, -134)),
         ("stage/dancer/arm_upper.png", "An upper arm in its sleeve", jointed_limb(UPPER_ARM, ARM_WIDTH, True) + sleeve),
         ("stage/dancer/arm_lower.png", "A forearm and hand", jointed_limb(FOREARM, ARM_WIDTH, False) + hand),
+        ("stage/dancer/hand_point.png", "Her hand pointing", pointing),
         ("stage/dancer/leg_upper.png", "A thigh", jointed_limb(THIGH, LEG_WIDTH, True)),
         ("stage/dancer/leg_lower.png", "A shin with its knee pad", jointed_limb(SHIN, LEG_WIDTH, False) + knee_pad),
         ("stage/dancer/shoe_0.png", "Her left shoe", dancer_shoe(False)),

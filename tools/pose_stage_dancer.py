@@ -12,7 +12,7 @@ import json
 import math
 import os
 
-from draw_stage_art import FOREARM, JOINT_INSET, SHIN, SHOE_ANKLE, THIGH, UPPER_ARM
+from draw_stage_art import FOREARM, HAND_CENTRE, JOINT_INSET, POINTING_PALM, SHIN, SHOE_ANKLE, THIGH, UPPER_ARM
 
 LAYOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "char_girlA_dance_0.layout.json")
 
@@ -31,6 +31,7 @@ LIMB_WIDTH = 20
 HEAD_SIZE, HEAD_NECK = (116, 88), (58, 80)
 SKIRT_SIZE, SKIRT_WAIST = (62, 38), (31, 6)
 SHOE_SIZE = (36, 19)
+POINTING_SIZE = (24, 34)
 
 SIDES = (0, 1)
 FRAME_RATE = 60
@@ -125,11 +126,14 @@ def leg_turns(spec, pelvis):
     return hip, knee_turn, normalised(shoe - hip - knee_turn)
 
 
-def pose(arms, legs, pelvis=(0, 0), lean=0, neck=0, flare=1.0):
+def pose(arms, legs, pelvis=(0, 0), lean=0, neck=0, flare=1.0, pointing=()):
     """A whole pose: both arms, both legs, where the pelvis is from its rest, how far the upper body
-    leans (degrees clockwise), the head's tilt and how far the skirt flares."""
+    leans (degrees clockwise), the head's tilt, how far the skirt flares and the sides whose hand
+    points a finger."""
     turns = {"body/position": [PELVIS[0] + pelvis[0], PELVIS[1] + pelvis[1]], "waist/rotation": lean,
              "neck/rotation": neck, "skirt/scale": [flare, 1]}
+    for side in SIDES:
+        turns[f"point_{side}/visible"] = side in pointing
     for side in SIDES:
         shoulder, elbow = arm_turns(arms[side])
         hip, knee, ankle = leg_turns(legs[side], pelvis)
@@ -218,7 +222,8 @@ def point_up(side, sway):
     arms = [None, None]
     arms[side] = arm(side, 130, 0)
     arms[other] = hand(other, 24, 2)
-    return pose(arms, standing(14), pelvis=(outward(side) * -sway, 0), lean=outward(side) * 7, neck=outward(side) * 8)
+    return pose(arms, standing(14), pelvis=(outward(side) * -sway, 0), lean=outward(side) * 7, neck=outward(side) * 8,
+                pointing=(side,))
 
 
 def point_down(side, sway):
@@ -226,7 +231,8 @@ def point_down(side, sway):
     arms = [None, None]
     arms[side] = arm(side, 32, 0)
     arms[other] = hand(other, 24, 2)
-    return pose(arms, standing(14), pelvis=(outward(side) * sway, -4), lean=outward(side) * -4, neck=outward(side) * -6)
+    return pose(arms, standing(14), pelvis=(outward(side) * sway, -4), lean=outward(side) * -4, neck=outward(side) * -6,
+                pointing=(side,))
 
 
 def swaying(side, step):
@@ -284,7 +290,10 @@ def figure():
         return {"name": f"shoulder_{side}", "position": list(SHOULDERS[side]), "z": 2, "children": [
             limb_sprite(f"arm_upper_{side}", "stage/dancer/arm_upper.png"),
             {"name": f"elbow_{side}", "position": [0, -UPPER_ARM], "children": [
-                limb_sprite(f"arm_lower_{side}", "stage/dancer/arm_lower.png")]}]}
+                limb_sprite(f"arm_lower_{side}", "stage/dancer/arm_lower.png"),
+                {"kind": "sprite", "name": f"point_{side}", "picture": "stage/dancer/hand_point.png",
+                 "position": [0, JOINT_INSET - HAND_CENTRE], "visible": False,
+                 "anchor": [0.5, round(1 - POINTING_PALM[1] / POINTING_SIZE[1], 4)]}]}]}
 
     waist = {"name": "waist", "position": list(WAIST), "children": [
         {"kind": "sprite", "name": "skirt", "picture": "stage/dancer/skirt.png", "z": -1,
@@ -318,10 +327,16 @@ def turn_keys(start, end):
 def pose_keys(name, start, keys):
     """Adds the keys of one animation's poses to keys (track name to its keys)."""
     last_turns = {}
-    for entry in MOVES[name]:
+    poses = MOVES[name]
+    for index, entry in enumerate(poses):
         frame, turns = start + entry[0], entry[1]
         ease = entry[2] if len(entry) > 2 else "sineInOut"
         for track, value in turns.items():
+            if track.endswith("visible"):
+                # A pointing finger shows in the poses that point and on the way to them.
+                value = value or poses[min(index + 1, len(poses) - 1)][1][track]
+                keys.setdefault(track, []).append({"frame": frame, "value": value})
+                continue
             if track.endswith("rotation"):
                 # Each joint turns the short way from its last key.
                 if track in last_turns:
@@ -355,7 +370,7 @@ def tracks():
     result = []
     for track, track_keys in keys.items():
         node, prop = track.split("/")
-        track_keys[-1].pop("ease")
+        track_keys[-1].pop("ease", None)
         result.append({"node": node, "property": prop, "keys": track_keys})
     return result
 

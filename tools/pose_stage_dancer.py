@@ -217,22 +217,23 @@ BALLET_TURNS = [(36, 76), (120, 150)]
 # Pointing: disco points up to one side and down across her body with the hips swaying, first with
 # her left arm, then her right; then side steps with one arm up and the other out, the move
 # button's sway.
-def point_up(side, sway):
+def pointing_pose(side, raised, sway, drop, lean, neck):
+    """Her arm on one side pointing straight at the angle raised, the other hand on her hip, the hips
+    swayed (towards the pointing side when sway is positive), leaning and tilting her head that way."""
     other = 1 - side
     arms = [None, None]
-    arms[side] = arm(side, 130, 0)
+    arms[side] = arm(side, raised, 0)
     arms[other] = hand(other, 24, 2)
-    return pose(arms, standing(14), pelvis=(outward(side) * -sway, 0), lean=outward(side) * 7, neck=outward(side) * 8,
-                pointing=(side,))
+    away = outward(side)
+    return pose(arms, standing(14), pelvis=(away * sway, -drop), lean=away * lean, neck=away * neck, pointing=(side,))
+
+
+def point_up(side, sway):
+    return pointing_pose(side, 130, -sway, 0, 7, 8)
 
 
 def point_down(side, sway):
-    other = 1 - side
-    arms = [None, None]
-    arms[side] = arm(side, 32, 0)
-    arms[other] = hand(other, 24, 2)
-    return pose(arms, standing(14), pelvis=(outward(side) * sway, -4), lean=outward(side) * -4, neck=outward(side) * -6,
-                pointing=(side,))
+    return pointing_pose(side, 32, sway, 4, -4, -6)
 
 
 def swaying(side, step):

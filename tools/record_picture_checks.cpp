@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/files/PictureChecks.h"
+#include "engine/files/PackPictures.h"
 #include "engine/files/WholeFileWriter.h"
 
 int main(int argumentCount, char** arguments) {

@@ -71,6 +71,13 @@ protected:
     void TearDown() override { setLogSink({}); }
 
     std::string storePath() const { return folder.file("settings.sqlite"); }
+    /// A folder of the store's own, which a test may remove and make again.
+    std::string innerFolder() const { return folder.file("inner"); }
+    /// The store's path in `innerFolder`, made.
+    std::string storePathInInnerFolder() const {
+        std::filesystem::create_directory(innerFolder());
+        return innerFolder() + "/settings.sqlite";
+    }
 
     test::TemporaryFolder folder;
     std::vector<std::string> logLines;
@@ -452,9 +459,8 @@ TEST_F(SettingsStoreTest, AStoreInAReadOnlyFolderServesWhatItsFileHolds) {
 }
 
 TEST_F(SettingsStoreTest, AFolderThatVanishesAndComesBackGetsEverySettingAgainAtMostOnceASecond) {
-    const std::string inner = folder.file("inner");
-    const std::string path = inner + "/settings.sqlite";
-    std::filesystem::create_directory(inner);
+    const std::string inner = innerFolder();
+    const std::string path = storePathInInnerFolder();
     ManualClock clock;
     {
         SettingsStore store(path, clock.function());
@@ -510,14 +516,12 @@ class LiftedFaultTest : public SettingsStoreTest, public ::testing::WithParamInt
 
 TEST_P(LiftedFaultTest, WhatWasKeptInMemoryIsSavedByOneMoreTryWithoutALaterWrite) {
     const LiftedFaultCase& faultCase = GetParam();
-    const std::string inner = folder.file("inner");
-    const std::string path = inner + "/settings.sqlite";
-    std::filesystem::create_directory(inner);
+    const std::string path = storePathInInnerFolder();
     ManualClock clock;
     {
         SettingsStore store(path, clock.function());
         store.setBool("video10Viewed", true);
-        faultCase.writeDuringFault(store, inner);
+        faultCase.writeDuringFault(store, innerFolder());
         clock.now += std::chrono::milliseconds(500);
         if (!faultCase.closeOnly) {
             store.saveUnsavedValues();

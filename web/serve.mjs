@@ -145,7 +145,7 @@ async function sendFile(request, response, opened, folder) {
     }
     if (ready) {
       response.writeHead(200, { ...headers, 'Content-Encoding': ready.coding, 'Content-Length': Number(ready.form.status.size) });
-      await sendOpen(request, response, ready.form.handle);
+      await sendOpen(request, response, ready.form);
       return;
     }
     if (copy) {
@@ -153,21 +153,23 @@ async function sendFile(request, response, opened, folder) {
       response.end(request.method === 'HEAD' ? undefined : copy);
       return;
     }
-    response.writeHead(200, { ...headers, 'Content-Length': Number(opened.status.size) });
+    response.writeHead(200, { ...headers, 'Content-Length': body ? body.length : Number(opened.status.size) });
     if (body) response.end(request.method === 'HEAD' ? undefined : body);
-    else await sendOpen(request, response, opened.handle);
+    else await sendOpen(request, response, opened);
   } finally {
     await ready?.form.handle.close();
   }
 }
 
-// Streams an open file from its start (nothing for HEAD), without holding it whole in memory.
-async function sendOpen(request, response, handle) {
-  if (request.method === 'HEAD') {
+// Streams the length an open file had when it was opened (nothing for HEAD), without holding it
+// whole in memory; a file cut meanwhile ends the connection short of its Content-Length.
+async function sendOpen(request, response, opened) {
+  const size = Number(opened.status.size);
+  if (request.method === 'HEAD' || size === 0) {
     response.end();
     return;
   }
-  await pipeline(handle.createReadStream({ start: 0, autoClose: false }), response);
+  await pipeline(opened.handle.createReadStream({ start: 0, end: size - 1, autoClose: false }), response);
 }
 
 /// Ends a request that failed part-way: an answer when none has begun, else the connection, so that

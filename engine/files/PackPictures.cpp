@@ -17,7 +17,6 @@
 namespace engine {
 namespace {
 
-
 /// The next space-separated field of a line; empty at the end.
 std::string_view nextField(std::string_view& line) {
     std::size_t start = line.find_first_not_of(' ');
@@ -53,7 +52,6 @@ std::optional<std::pair<std::string, RecordedCheck>> parseLine(std::string_view 
     record.size = Size{static_cast<float>(width), static_cast<float>(height)};
     return std::pair{std::string(path), record};
 }
-
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -170,7 +168,6 @@ const RecordedCheck* recordOf(const std::string& packPath) {
     return record == state.records.end() ? nullptr : &record->second;
 }
 
-
 /// How long a file must have been left alone before its version is trusted (nanoseconds).
 constexpr std::int64_t settlingNanoseconds = 2'000'000'000;
 
@@ -223,7 +220,6 @@ std::optional<Size> trustedSizeOfPackFile(const std::string& fullPath, const Rec
 }
 
 }  // namespace
-
 
 std::uint32_t checksumOf(std::string_view bytes) {
     return static_cast<std::uint32_t>(

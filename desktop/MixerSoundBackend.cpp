@@ -21,6 +21,12 @@ int mixerVolume(float share) { return static_cast<int>(std::lround(std::clamp(sh
 
 Uint8 panShare(float share) { return static_cast<Uint8>(std::lround(std::clamp(share, 0.0f, 1.0f) * fullPan)); }
 
+/// SDL_mixer's last step on every mixed buffer, on the sound thread.
+void limitMixedOutput(void* limiter, Uint8* stream, int bytes) {
+    auto* output = static_cast<engine::OutputLimiter*>(limiter);
+    output->process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(output->channels()));
+}
+
 }  // namespace
 
 MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
@@ -31,7 +37,9 @@ MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
         }
         startedAudio_ = true;
     }
-    if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, bufferSamples) != 0) {
+    // The format may not change: the limiter needs the floating-point mix, which SDL converts for the device.
+    if (Mix_OpenAudioDevice(sampleRate, AUDIO_F32SYS, outputChannels, bufferSamples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         engine::logWarning("sound: no audio device (%s): the game plays silently", Mix_GetError());
         return;
     }
@@ -39,11 +47,21 @@ MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
     // Optional decoders for real sound files; the placeholder pack is WAV, which needs none.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(effectChannels);
+    limitOutput();
+}
+
+void MixerSoundBackend::limitOutput() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
+    limiter_ = std::make_unique<engine::OutputLimiter>(engine::OutputLimiter::Settings{.sampleRate = rate, .channels = channels});
+    Mix_SetPostMix(limitMixedOutput, limiter_.get());
 }
 
 MixerSoundBackend::~MixerSoundBackend() {
     if (deviceOpen_) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         freeMusic();
         for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
         Mix_CloseAudio();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/sound/OutputLimiter.h"
 #include "engine/sound/SoundEngine.h"
 
 struct Mix_Chunk;
@@ -14,7 +16,8 @@ namespace desktop {
 
 /// Plays the game's sounds through SDL_mixer: effects on mixing channels (loop, pan, gain; pitch
 /// is not changed, the mixer cannot), and one looping music track. The file format is read from the
-/// content, so WAV data in a file named ".mp3" plays. Without an audio device it plays nothing
+/// content, so WAV data in a file named ".mp3" plays. The mix is made in floating point and limited
+/// before it leaves, so sounds that together pass full scale are turned down instead of clipped. Without an audio device it plays nothing
 /// (logged once) and every call is harmless. A file that cannot be decoded is logged once.
 class MixerSoundBackend : public engine::SoundBackend {
 public:
@@ -58,6 +61,10 @@ private:
     void logUnplayable(const std::string& path);
     void freeMusic();
 
+    /// Reads the mixer's format and limits its output from then on (only a floating-point mix can be
+    /// limited: a 16-bit mix is already clipped when it is handed over).
+    void limitOutput();
+
     bool startedAudio_ = false;
     bool deviceOpen_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
@@ -68,6 +75,7 @@ private:
     Mix_Music* music_ = nullptr;
     float musicVolume_ = 1;
     int nextEffectId_ = 1;
+    std::unique_ptr<engine::OutputLimiter> limiter_;
 };
 
 }  // namespace desktop

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+
+#include "engine/sound/OutputLimiter.h"
 
 namespace sounds {
 namespace {
@@ -18,6 +19,7 @@ constexpr double absoluteGateLufs = -70;
 constexpr double relativeGateLu = -10;
 constexpr double silenceDecibels = -120;
 constexpr double limiterLookaheadSeconds = 0.005;
+constexpr double limiterReleaseSeconds = 0.05;
 constexpr int levellingRounds = 6;
 
 /// One second-order section, direct form I.
@@ -125,42 +127,34 @@ void applyGain(MonoSound& sound, double decibels) {
     for (float& sample : sound.samples) sample *= factor;
 }
 
-void limitPeaks(MonoSound& sound, double ceilingDecibels) {
+void limitPeaks(MonoSound& sound, double ceilingDecibels, bool loops) {
     std::vector<float>& samples = sound.samples;
-    const float ceiling = static_cast<float>(std::pow(10, ceilingDecibels / 20));
-    const long count = static_cast<long>(samples.size());
-    const long reach = std::max(1L, static_cast<long>(limiterLookaheadSeconds * sound.sampleRate));
-    std::vector<float> needed(samples.size());
-    for (long i = 0; i < count; ++i) needed[i] = std::fabs(samples[i]) > ceiling ? ceiling / std::fabs(samples[i]) : 1.0f;
-    // The least gain within `reach` either side (a sliding minimum), then its mean over the same
-    // window: every mean that covers a sample includes that sample's need, so none passes the ceiling.
-    std::vector<float> least(samples.size());
-    std::deque<long> window;
-    for (long i = 0, next = 0; i < count; ++i) {
-        for (; next < count && next <= i + reach; ++next) {
-            while (!window.empty() && needed[window.back()] >= needed[next]) window.pop_back();
-            window.push_back(next);
-        }
-        while (window.front() < i - reach) window.pop_front();
-        least[i] = needed[window.front()];
-    }
-    double sum = 0;
-    for (long i = 0; i < std::min(count, reach); ++i) sum += least[i];
-    for (long i = 0; i < count; ++i) {
-        if (i + reach < count) sum += least[i + reach];
-        if (i - reach - 1 >= 0) sum -= least[i - reach - 1];
-        const long width = std::min(count - 1, i + reach) - std::max(0L, i - reach) + 1;
-        samples[i] *= std::min(1.0f, static_cast<float>(sum / width));
-    }
+    if (samples.empty()) return;
+    engine::OutputLimiter limiter({.sampleRate = sound.sampleRate,
+                                   .channels = 1,
+                                   .ceiling = static_cast<float>(std::pow(10, ceilingDecibels / 20)),
+                                   .lookaheadSeconds = limiterLookaheadSeconds,
+                                   .releaseSeconds = limiterReleaseSeconds});
+    const std::size_t count = samples.size(), latency = limiter.latencyFrames();
+    // A loop goes through twice, and on into its start as far as the look-ahead reaches: the second
+    // time round, the gain carries over from its end and sees the peaks at its start, so the gain
+    // runs on across the seam as it does when the loop repeats. A one-shot sound goes through once
+    // from silence, into silence.
+    std::vector<float> stream;
+    const std::size_t rounds = loops ? 2 : 1;
+    for (std::size_t round = 0; round < rounds; ++round) stream.insert(stream.end(), samples.begin(), samples.end());
+    for (std::size_t i = 0; i < latency; ++i) stream.push_back(loops ? samples[i % count] : 0.0f);
+    limiter.process(stream.data(), stream.size());
+    std::copy_n(stream.end() - static_cast<long>(count), count, samples.begin());
 }
 
-void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels) {
+void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels, bool loops) {
     for (int round = 0; round < levellingRounds; ++round) {
         const double loudness = integratedLoudness(sound);
         if (loudness <= absoluteGateLufs) return;
         applyGain(sound, targetLufs - loudness);
         if (peakDecibels(sound) <= ceilingDecibels) return;
-        limitPeaks(sound, ceilingDecibels);
+        limitPeaks(sound, ceilingDecibels, loops);
     }
     if (peakDecibels(sound) > ceilingDecibels) applyGain(sound, ceilingDecibels - peakDecibels(sound));
 }

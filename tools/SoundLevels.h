@@ -28,10 +28,11 @@ double loopSeamRatio(const MonoSound& sound);
 
 /// Multiplies every sample by the gain (dB).
 void applyGain(MonoSound& sound, double decibels);
-/// Lowers the gain smoothly (5 ms ahead, 50 ms to recover) wherever a sample would pass `ceilingDecibels`.
-void limitPeaks(MonoSound& sound, double ceilingDecibels);
+/// Lowers the gain smoothly (5 ms ahead, 50 ms to recover) wherever a sample would pass
+/// `ceilingDecibels`; a loop's gain runs on from its end into its start, as the loop repeats.
+void limitPeaks(MonoSound& sound, double ceilingDecibels, bool loops);
 /// Brings the sound to `targetLufs` with no sample above `ceilingDecibels`, limiting where needed.
-void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels);
+void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels, bool loops);
 
 /// Makes a loop of `loopSeconds` from a longer render: what sounds after the loop's end (the ring of its
 /// last notes) is added onto its start, as it would sound when the loop repeats.

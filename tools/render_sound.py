@@ -19,8 +19,11 @@ import sys
 import tempfile
 
 SAMPLE_RATE = 44100
-# Loudness of each group (LUFS): speech sits a little above the effects, the music under them.
-LOUDNESS = {"voice": -16.0, "effect": -18.0, "music": -20.0}
+# Loudness of each group (LUFS), set for how the sounds play together: the game starts a voice line
+# with a chime and a note at once, over the music at full volume, so the looped music sits 10 LU
+# and every one-shot tune (chimes, notes, jingles) 11 LU under the voice; the effects a little
+# under the voice.
+LOUDNESS = {"voice": -16.0, "effect": -18.0, "music": -26.0, "jingle": -27.0}
 # The highest sample (dBFS), with room for the MP3 encoding to overshoot.
 CEILING = -2.0
 # A one-shot sound fades in and out over its first and last moments, so it never starts with a click.
@@ -176,7 +179,8 @@ def main():
                     raise RenderError("music needs --soundfont")
                 rendered, finish = render_music(options.source, work, options.loop, options.soundfont)
             finished = os.path.join(work, "finished.wav")
-            run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[options.kind]),
+            group = "jingle" if options.kind == "music" and not options.loop else options.kind
+            run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[group]),
                  "--ceiling", str(CEILING), *finish])
             encode(finished, options.output)
     except (RenderError, OSError) as error:

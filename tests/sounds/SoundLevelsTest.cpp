@@ -50,10 +50,29 @@ TEST(SoundLevels, LevellingReachesTheTargetUnderTheCeiling) {
     Case cases[] = {{"a quiet tone", sine(997, -40, 1)}, {"a loud tone", sine(997, -1, 1)}, {"a tone with clicks", spiky}};
     for (Case& test : cases) {
         SCOPED_TRACE(test.what);
-        sounds::levelSound(test.sound, -16, -2);
+        sounds::levelSound(test.sound, -16, -2, false);
         EXPECT_NEAR(sounds::integratedLoudness(test.sound), -16, 0.5);
         EXPECT_LE(sounds::peakDecibels(test.sound), -2 + 1e-3);
     }
+}
+
+// A peak just before a loop's end: the gain that takes it runs on into the loop's start and recovers
+// there over the release, as when the loop repeats, instead of jumping back to full at the seam.
+TEST(SoundLevels, TheLimiterRunsOnAcrossALoopsSeam) {
+    const MonoSound steady = sine(441, -12, 1);  // whole periods: the loop itself has no seam
+    MonoSound loop = steady;
+    const std::size_t burst = loop.sampleRate / 1000;
+    for (std::size_t i = loop.samples.size() - burst; i < loop.samples.size(); ++i) loop.samples[i] *= 6;
+    sounds::limitPeaks(loop, -6, true);
+    EXPECT_LE(sounds::peakDecibels(loop), -6 + 1e-3);
+    auto gainAt = [&](std::size_t i) { return loop.samples[i] / steady.samples[i]; };
+    // A quarter period in, where the sine is at its height.
+    const std::size_t quarter = loop.sampleRate / 441 / 4;
+    EXPECT_LT(gainAt(quarter), 0.9f) << "the gain jumps back to full at the seam";
+    const std::size_t halfRelease = loop.sampleRate / 40;  // 25 ms
+    EXPECT_LT(gainAt(halfRelease + quarter), 0.95f) << "it recovers quicker than 50 ms";
+    EXPECT_GT(gainAt(loop.sampleRate / 3 + quarter), 0.99f);
+    EXPECT_LE(sounds::loopSeamRatio(loop), 1.0);
 }
 
 TEST(SoundLevels, TheSeamOfALoopIsMeasuredAgainstItsSteps) {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/sounds/MixerDecoding.h"
 #include "tools/PlaceholderSounds.h"
 #include "tools/SoundLevels.h"
 
@@ -49,7 +49,7 @@ struct LoudnessGoal {
     double target, tolerance;
 };
 const std::map<std::string, LoudnessGoal> loudnessGoals = {
-    {"voice", {-16, 2}}, {"effect", {-18, 3}}, {"music", {-20, 3}}};
+    {"voice", {-16, 2}}, {"effect", {-18, 3}}, {"music", {-26, 2}}, {"jingle", {-27, 2}}};
 /// No sample reaches this (dBFS).
 constexpr double peakCeiling = -1;
 /// A one-shot sound lasts between these fractions of its manifest length.
@@ -102,34 +102,6 @@ std::vector<std::string> sourcesOf(const std::string& path, const std::map<std::
     if (fs::exists(soundSources / "effects" / (sourceName(path) + ".sox"))) groups.push_back("effect");
     if (fs::exists(soundSources / "music" / (sourceName(path) + ".abc"))) groups.push_back("music");
     return groups;
-}
-
-/// SDL_mixer set to the pack's format (44.1 kHz mono 16-bit) on the dummy driver, for the whole suite.
-class Mixer {
-public:
-    Mixer() {
-        ready = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(sounds::renderedSampleRate, AUDIO_S16SYS, 1, 1024) == 0;
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    }
-    ~Mixer() {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_Quit();
-    }
-    bool ready = false;
-};
-
-/// The sound as SDL_mixer decodes it for playing; false if it cannot.
-bool decode(const fs::path& path, sounds::MonoSound& sound) {
-    static Mixer mixer;
-    if (!mixer.ready) return false;
-    std::unique_ptr<Mix_Chunk, void (*)(Mix_Chunk*)> chunk(Mix_LoadWAV(path.c_str()), Mix_FreeChunk);
-    if (!chunk) return false;
-    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-    sound.sampleRate = sounds::renderedSampleRate;
-    sound.samples.assign(chunk->alen / 2, 0.0f);
-    for (std::size_t i = 0; i < sound.samples.size(); ++i) sound.samples[i] = samples[i] / 32768.0f;
-    return true;
 }
 
 /// Level (dBFS, root mean square) of `count` samples from `start`.
@@ -256,7 +228,7 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
         ASSERT_NE(start, "RIFF") << "still a placeholder: is a sound tool missing? (scripts/bootstrap.sh)";
     }
     sounds::MonoSound decoded;
-    ASSERT_TRUE(decode(file, decoded)) << Mix_GetError();
+    ASSERT_TRUE(sounds::decodeWithMixer(file, decoded)) << Mix_GetError();
     const double seconds = static_cast<double>(decoded.samples.size()) / decoded.sampleRate;
     const bool loops = sound.row.kind == placeholders::SoundKind::loop;
     if (loops) {
@@ -266,7 +238,7 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
         EXPECT_LE(seconds, sound.row.lengthSeconds * longestFraction);
     }
     EXPECT_LT(sounds::peakDecibels(decoded), peakCeiling);
-    const LoudnessGoal goal = loudnessGoals.at(sound.group);
+    const LoudnessGoal goal = loudnessGoals.at(sound.group == "music" && !loops ? "jingle" : sound.group);
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -46,12 +47,15 @@ Biquad headShelf(int sampleRate) {
             2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
 }
 
-Biquad lowCut(int sampleRate) {
-    const double frequency = 38.13547087602444, quality = 0.5003270373238773;
+/// A second-order high-pass; the loudness standard's own section keeps 1, -2, 1 as its numerator.
+Biquad highPass(int sampleRate, double frequency, double quality, bool standardNumerator) {
     const double k = std::tan(std::numbers::pi * frequency / sampleRate);
     const double a0 = 1 + k / quality + k * k;
-    return {1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
+    const double scale = standardNumerator ? 1 : 1 / a0;
+    return {scale, -2 * scale, scale, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
 }
+
+Biquad lowCut(int sampleRate) { return highPass(sampleRate, 38.13547087602444, 0.5003270373238773, true); }
 
 double lufsOfMeanSquare(double meanSquare) {
     return meanSquare > 0 ? -0.691 + 10 * std::log10(meanSquare) : absoluteGateLufs;
@@ -120,6 +124,64 @@ double loopSeamRatio(const MonoSound& sound) {
     for (std::size_t i = 1; i < samples.size(); ++i) largestStep = std::max(largestStep, std::fabs(samples[i] - samples[i - 1]));
     const float seam = std::fabs(samples.front() - samples.back());
     return largestStep > 0 ? seam / largestStep : (seam > 0 ? 1e9 : 0);
+}
+
+double largestClickRatio(const MonoSound& sound, bool loops, double windowSeconds, float floorStep) {
+    const std::vector<float>& samples = sound.samples;
+    const long count = static_cast<long>(samples.size());
+    if (count < 3) return 0;
+    const long reach = std::max(2L, static_cast<long>(windowSeconds * sound.sampleRate));
+    // Steps of a loop run on round its seam: the sound is taken three times and the middle judged.
+    const long copies = loops ? 3 : 1, total = count * copies, from = loops ? count : 1, to = loops ? 2 * count : count;
+    std::vector<float> steps(static_cast<std::size_t>(total), 0.0f);
+    for (long i = 1; i < total; ++i) steps[i] = std::fabs(samples[i % count] - samples[(i - 1) % count]);
+    // The largest step among the `reach` before each step (its neighbour excluded), then among the
+    // `reach` after it: sliding maxima, one pass each way.
+    auto slidingMaxima = [&](bool forward) {
+        std::vector<float> largest(static_cast<std::size_t>(total), 0.0f);
+        std::deque<long> window;
+        for (long n = 0; n < total; ++n) {
+            const long i = forward ? n : total - 1 - n;
+            const long entering = forward ? i - 2 : i + 2;
+            if (entering >= 0 && entering < total) {
+                while (!window.empty() && steps[window.back()] <= steps[entering]) window.pop_back();
+                window.push_back(entering);
+            }
+            while (!window.empty() && std::labs(window.front() - i) > reach) window.pop_front();
+            largest[i] = window.empty() ? 0.0f : steps[window.front()];
+        }
+        return largest;
+    };
+    const std::vector<float> before = slidingMaxima(true), after = slidingMaxima(false);
+    double largestRatio = 0;
+    for (long i = from; i < to; ++i) {
+        const float neighbourhood = std::max({before[i], after[i], floorStep});
+        largestRatio = std::max(largestRatio, static_cast<double>(std::max(steps[i], floorStep) / neighbourhood));
+    }
+    return largestRatio;
+}
+
+double largestFallDecibels(const MonoSound& sound, bool loops, double windowSeconds, double floorDecibels) {
+    const std::vector<float>& samples = sound.samples;
+    const std::size_t count = samples.size(), window = std::max<std::size_t>(1, static_cast<std::size_t>(windowSeconds * sound.sampleRate));
+    if (count < 2 * window) return 0;
+    auto levelFrom = [&](std::size_t start) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i) sum += samples[i % count] * samples[i % count];
+        return std::max(floorDecibels, 10 * std::log10(std::max(sum / window, 1e-30)));
+    };
+    // Windows a quarter of their width apart, each against the one just after it.
+    const std::size_t hop = std::max<std::size_t>(1, window / 4), last = loops ? count : count - 2 * window;
+    double largestFall = 0;
+    for (std::size_t start = 0; start <= last; start += hop) largestFall = std::max(largestFall, levelFrom(start) - levelFrom(start + window));
+    return largestFall;
+}
+
+MonoSound highPassed(const MonoSound& sound, double hertz) {
+    Biquad filter = highPass(sound.sampleRate, hertz, std::numbers::sqrt2 / 2, false);
+    MonoSound passed = sound;
+    for (float& sample : passed.samples) sample = static_cast<float>(filter.step(sample));
+    return passed;
 }
 
 void applyGain(MonoSound& sound, double decibels) {

@@ -82,6 +82,39 @@ TEST(SoundLevels, TheSeamOfALoopIsMeasuredAgainstItsSteps) {
     EXPECT_GT(sounds::loopSeamRatio(cut), 2);
 }
 
+// A tone cut off in mid-swing clicks, wherever in the loop it happens; a tone that starts sharply
+// from silence, and the loop's own seam when it is whole periods, do not.
+TEST(SoundLevels, ClicksStandOutFromTheirNeighbourhood) {
+    MonoSound whole = sine(441, -6, 1);
+    EXPECT_LT(sounds::largestClickRatio(whole, true), 1.5);
+    MonoSound cut = whole;
+    std::fill(cut.samples.begin() + 22050 + 37, cut.samples.end(), 0.0f);  // stops mid-swing half-way
+    EXPECT_GT(sounds::largestClickRatio(cut, false), 2.5);
+    EXPECT_GT(sounds::largestClickRatio(sine(441, -6, 1.0011), true), 2.5) << "the seam of a loop cut mid-period";
+    MonoSound onset = sine(441, -6, 1);
+    std::fill(onset.samples.begin(), onset.samples.begin() + 22050, 0.0f);  // starts at a zero crossing
+    EXPECT_LT(sounds::largestClickRatio(onset, false), 1.5);
+}
+
+// A sound that stops dead falls by more in 2 ms than one that fades out, however short the fade.
+TEST(SoundLevels, AFallOfLevelShowsASoundCutOff) {
+    MonoSound cut = sine(2000, -30, 1);
+    std::fill(cut.samples.begin() + 22050, cut.samples.end(), 0.0f);
+    EXPECT_GT(sounds::largestFallDecibels(cut, false), 25);
+    MonoSound faded = cut;
+    for (std::size_t i = 0; i < 441; ++i) faded.samples[22050 - 441 + i] *= static_cast<float>(441 - i) / 441;  // 10 ms
+    EXPECT_LT(sounds::largestFallDecibels(faded, false), 15);
+    EXPECT_LT(sounds::largestFallDecibels(sine(2000, -30, 1), true), 1) << "a steady loop";
+}
+
+// A phone's speaker: a 300 Hz high-pass takes little off a 1 kHz tone and most of a 60 Hz one.
+TEST(SoundLevels, AHighPassTakesTheLowNotes) {
+    const double kept = sounds::integratedLoudness(sounds::highPassed(sine(1000, -20, 1), 300)) - sounds::integratedLoudness(sine(1000, -20, 1));
+    EXPECT_NEAR(kept, 0, 0.5);
+    const double lost = sounds::integratedLoudness(sine(60, -20, 1)) - sounds::integratedLoudness(sounds::highPassed(sine(60, -20, 1), 300));
+    EXPECT_NEAR(lost, 28, 1.5);  // 12 dB an octave, 2.3 octaves under the corner
+}
+
 TEST(SoundLevels, ACrossfadedLoopHasNoSeam) {
     MonoSound sound = sine(333, -6, 1.3);  // 1 s loop plus 0.3 s to fade, cut anywhere in the period
     sounds::crossfadeLoop(sound, 1.0, 0.3);

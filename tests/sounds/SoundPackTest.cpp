@@ -58,6 +58,10 @@ constexpr double shortestFraction = 0.7, longestFraction = 1.4;
 constexpr double loopLengthTolerance = 0.002;
 /// Below this level (dBFS, over 10 ms) a loop is silent: it may be silent at its seam only on both sides.
 constexpr double silentLevel = -60;
+/// A loop clicks where a step is this many times larger than any other step within 5 ms of it.
+constexpr double largestClickRatio = 2.5;
+/// A loop clicks where its level falls by this much from 2 ms to the next (dB): a sound cut off.
+constexpr double largestFallIn2Milliseconds = 30;
 /// What the rendered sounds may add to the data pack (bytes).
 constexpr std::uintmax_t packBudget = 8u << 20;
 
@@ -242,12 +246,58 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";
+    EXPECT_LT(sounds::largestClickRatio(decoded, true), largestClickRatio) << "a click: a step far larger than any other within 5 ms";
+    EXPECT_LT(sounds::largestFallDecibels(decoded, true), largestFallIn2Milliseconds) << "a sound cut off: it clicks";
     const std::size_t edge = decoded.sampleRate / 100;
     ASSERT_GT(decoded.samples.size(), 2 * edge);
     const double lastLevel = levelOf(decoded, decoded.samples.size() - edge, edge), firstLevel = levelOf(decoded, 0, edge);
     if (std::max(firstLevel, lastLevel) > silentLevel) {
         EXPECT_GT(std::min(firstLevel, lastLevel), silentLevel) << "a gap at the seam";
     }
+}
+
+// ---- The heartbeat, as a phone plays it ----
+
+/// The heartbeat sounds, and how much of their loudness a phone's speaker may take (LU, through a 300 Hz high-pass).
+const char* const heartbeats[] = {"sounds/stethoscope.mp3", "sounds/heart -beat.mp3"};
+constexpr double phoneSpeakerHertz = 300, largestPhoneLoss = 8;
+/// A child's heart at rest, as the stethoscope's loop beats (beats a minute).
+constexpr double slowestBeat = 80, fastestBeat = 100;
+
+/// A loop's beat (seconds): the first lag from `shortest` on at which its envelope (10 ms levels),
+/// taken round its seam, repeats nearly as well as at no lag at all; the loop's length if none does.
+double beatOf(const sounds::MonoSound& sound, double shortest) {
+    const std::size_t window = sound.sampleRate / 100, frames = sound.samples.size() / window;
+    std::vector<double> envelope(frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) envelope[frame] = std::sqrt(std::pow(10, levelOf(sound, frame * window, window) / 10));
+    auto likeness = [&](std::size_t lag) {
+        double sum = 0;
+        for (std::size_t frame = 0; frame < frames; ++frame) sum += envelope[frame] * envelope[(frame + lag) % frames];
+        return sum;
+    };
+    constexpr double nearly = 0.8;
+    for (std::size_t lag = static_cast<std::size_t>(shortest * 100); lag < frames; ++lag) {
+        if (likeness(lag) >= nearly * likeness(0)) return lag / 100.0;
+    }
+    return frames / 100.0;
+}
+
+TEST(SoundPackHeartbeat, APhoneSpeakerPlaysIt) {
+    for (const char* path : heartbeats) {
+        sounds::MonoSound decoded;
+        ASSERT_TRUE(sounds::decodeWithMixer(pack / path, decoded)) << path;
+        const double lost = sounds::integratedLoudness(decoded) - sounds::integratedLoudness(sounds::highPassed(decoded, phoneSpeakerHertz));
+        EXPECT_LE(lost, largestPhoneLoss) << path << " is lost on a phone's speaker";
+    }
+}
+
+TEST(SoundPackHeartbeat, TheStethoscopeBeatsLikeAChildsHeart) {
+    sounds::MonoSound decoded;
+    ASSERT_TRUE(sounds::decodeWithMixer(pack / heartbeats[0], decoded));
+    // Past the gap between a beat's "lub" and its "dub".
+    const double beatsAMinute = 60 / beatOf(decoded, 0.4);
+    EXPECT_GE(beatsAMinute, slowestBeat);
+    EXPECT_LE(beatsAMinute, fastestBeat);
 }
 
 std::string caseName(const testing::TestParamInfo<PackSound>& info) {

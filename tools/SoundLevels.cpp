@@ -55,6 +55,18 @@ Biquad highPass(int sampleRate, double frequency, double quality, bool standardN
     return {scale, -2 * scale, scale, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
 }
 
+Biquad lowPass(int sampleRate, double frequency) {
+    const double k = std::tan(std::numbers::pi * frequency / sampleRate), quality = std::numbers::sqrt2 / 2;
+    const double a0 = 1 + k / quality + k * k;
+    return {k * k / a0, 2 * k * k / a0, k * k / a0, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
+}
+
+MonoSound filtered(const MonoSound& sound, Biquad filter) {
+    MonoSound passed = sound;
+    for (float& sample : passed.samples) sample = static_cast<float>(filter.step(sample));
+    return passed;
+}
+
 Biquad lowCut(int sampleRate) { return highPass(sampleRate, 38.13547087602444, 0.5003270373238773, true); }
 
 double lufsOfMeanSquare(double meanSquare) {
@@ -178,11 +190,10 @@ double largestFallDecibels(const MonoSound& sound, bool loops, double windowSeco
 }
 
 MonoSound highPassed(const MonoSound& sound, double hertz) {
-    Biquad filter = highPass(sound.sampleRate, hertz, std::numbers::sqrt2 / 2, false);
-    MonoSound passed = sound;
-    for (float& sample : passed.samples) sample = static_cast<float>(filter.step(sample));
-    return passed;
+    return filtered(sound, highPass(sound.sampleRate, hertz, std::numbers::sqrt2 / 2, false));
 }
+
+MonoSound lowPassed(const MonoSound& sound, double hertz) { return filtered(sound, lowPass(sound.sampleRate, hertz)); }
 
 void applyGain(MonoSound& sound, double decibels) {
     const float factor = static_cast<float>(std::pow(10, decibels / 20));

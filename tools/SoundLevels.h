@@ -38,6 +38,9 @@ double largestFallDecibels(const MonoSound& sound, bool loops, double windowSeco
 /// The sound through a second-order Butterworth high-pass at `hertz`, as a phone's small speaker
 /// passes it.
 MonoSound highPassed(const MonoSound& sound, double hertz);
+/// The sound through a second-order Butterworth low-pass at `hertz`: at a few hertz, what is left is
+/// the offset that follows a sound.
+MonoSound lowPassed(const MonoSound& sound, double hertz);
 
 /// Multiplies every sample by the gain (dB).
 void applyGain(MonoSound& sound, double decibels);

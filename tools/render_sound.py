@@ -30,12 +30,16 @@ CEILING = -2.0
 END_FADE_SECONDS = 0.004
 # An effect loop is rendered this much longer and its end crossfaded over its start.
 LOOP_CROSSFADE_SECONDS = 0.3
-# The voice: a little higher and quicker than festival's, slightly bright, in a small room; taken
-# down first so that no effect clips (level_sound sets the level afterwards).
+# The voice: one warm narrator speaking to the child, a little higher and slower than festival's
+# (its HTS engine's speed rate), slightly bright, in a small room; taken down first so that no effect
+# clips (level_sound sets the level afterwards). Last, a high-pass takes off the offset that the
+# synthesis leaves under the speech, and the speech fades in over its first moment, so it starts
+# without a jump where the words begin.
 VOICE = "(voice_cmu_us_slt_arctic_hts)"
+VOICE_SPEED = "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.94))))"
 VOICE_HEADROOM = ["gain", "-6"]
 VOICE_PITCH_CENTS = 200
-VOICE_EFFECTS = ["tempo", "-s", "1.05", "treble", "+3", "reverb", "12", "50", "40"]
+VOICE_EFFECTS = ["treble", "+3", "reverb", "12", "50", "40", "highpass", "70", "fade", "q", "0.012"]
 # Festival's leading and trailing silence is trimmed to this much: the trailing part is added
 # before the reverb, so that the room rings out after the last word.
 VOICE_LEAD = ["pad", "0.03", "0"]
@@ -72,7 +76,7 @@ def floating(path):
 
 def render_voice(source, work, pause):
     raw = os.path.join(work, "spoken.wav")
-    run(["text2wave", "-eval", VOICE, source, "-o", raw])
+    run(["text2wave", "-eval", VOICE, "-eval", VOICE_SPEED, source, "-o", raw])
     bright = os.path.join(work, "bright.wav")
     lead = ["pad", "%.3f" % pause, "0"] if pause > 0 else []
     sox(raw, *mono(bright), *TRIM_SILENCE, *VOICE_HEADROOM, *VOICE_TAIL, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_LEAD, *lead)

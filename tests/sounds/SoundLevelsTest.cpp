@@ -113,6 +113,12 @@ TEST(SoundLevels, AHighPassTakesTheLowNotes) {
     EXPECT_NEAR(kept, 0, 0.5);
     const double lost = sounds::integratedLoudness(sine(60, -20, 1)) - sounds::integratedLoudness(sounds::highPassed(sine(60, -20, 1), 300));
     EXPECT_NEAR(lost, 28, 1.5);  // 12 dB an octave, 2.3 octaves under the corner
+    // A low-pass at a few hertz keeps an offset and takes the tone.
+    MonoSound offset = sine(1000, -6, 1);
+    for (float& sample : offset.samples) sample += 0.01f;
+    const MonoSound left = sounds::lowPassed(offset, 5);
+    EXPECT_NEAR(left.samples.back(), 0.01f, 0.001f);
+    EXPECT_LT(sounds::peakDecibels(left), -39);
 }
 
 TEST(SoundLevels, ACrossfadedLoopHasNoSeam) {

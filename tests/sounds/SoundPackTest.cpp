@@ -62,6 +62,13 @@ constexpr double silentLevel = -60;
 constexpr double largestClickRatio = 2.5;
 /// A loop clicks where its level falls by this much from 2 ms to the next (dB): a sound cut off.
 constexpr double largestFallIn2Milliseconds = 30;
+/// A voice line's words start at the first sample this loud (-50 dBFS); in their first 1 ms they
+/// reach at most this share of their peak over the first 20 ms (they fade in, with no jump).
+constexpr float speechStart = 0.003f;
+constexpr double onsetSeconds = 0.001, speechOnsetSeconds = 0.02;
+constexpr float largestOnsetShare = 0.25f;
+/// The offset under a voice line (full scale 1), measured below this frequency.
+constexpr double largestOffset = 0.006, offsetHertz = 20;
 /// What the rendered sounds may add to the data pack (bytes).
 constexpr std::uintmax_t packBudget = 8u << 20;
 
@@ -221,6 +228,25 @@ std::vector<PackSound> packSounds() {
 
 void PrintTo(const PackSound& sound, std::ostream* stream) { *stream << sound.row.path << " (" << sound.group << ")"; }
 
+/// A voice line's speech fades in where the words begin (no jump from the silence before them) and
+/// carries no offset under it.
+void expectACleanVoice(const sounds::MonoSound& decoded) {
+    const std::vector<float>& samples = decoded.samples;
+    std::size_t onset = 0;
+    while (onset < samples.size() && std::fabs(samples[onset]) < speechStart) ++onset;
+    ASSERT_LT(onset, samples.size()) << "silent";
+    auto peakFrom = [&](double seconds) {
+        const std::size_t end = std::min(samples.size(), onset + static_cast<std::size_t>(seconds * decoded.sampleRate));
+        float peak = 0;
+        for (std::size_t i = onset; i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        return peak;
+    };
+    EXPECT_LT(peakFrom(onsetSeconds), largestOnsetShare * peakFrom(speechOnsetSeconds)) << "the speech starts with a jump";
+    // Twice through a 20 Hz low-pass: what is left follows the speech's offset, not its sound.
+    const double offset = std::pow(10, sounds::peakDecibels(sounds::lowPassed(sounds::lowPassed(decoded, offsetHertz), offsetHertz)) / 20);
+    EXPECT_LT(offset, largestOffset) << "an offset under the speech";
+}
+
 class SoundPackSound : public testing::TestWithParam<PackSound> {};
 
 TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
@@ -244,6 +270,7 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
     EXPECT_LT(sounds::peakDecibels(decoded), peakCeiling);
     const LoudnessGoal goal = loudnessGoals.at(sound.group == "music" && !loops ? "jingle" : sound.group);
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
+    if (sound.group == "voice") expectACleanVoice(decoded);
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";
     EXPECT_LT(sounds::largestClickRatio(decoded, true), largestClickRatio) << "a click: a step far larger than any other within 5 ms";

@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 const fs::path sources = KESTROVA_SOURCE_DIR;
 const fs::path pack = KESTROVA_ASSETS_DIR;
 
+/// The music loop plays under the whole game: long enough that a child does not hear it go round
+/// every half minute (seconds).
+constexpr double shortestMusic = 60, longestMusic = 90;
 /// How far a voice line stands above the music (LU): about 10, with room for the pack's tolerances.
 constexpr double voiceOverMusic = 9;
 /// How far a praise line stands above each of the chime and the note that start with it (LU).
@@ -135,6 +138,13 @@ TEST(SoundMix, NoSoundsStartedTogetherClipOverTheMusicAndALoop) {
         ++mixes;
     }
     std::printf("%d of %zu mixes pass full scale before the limiter\n", overFullScale, mixes);
+}
+
+TEST(SoundMix, TheMusicIsALongLoop) {
+    const sounds::MonoSound& loop = decoded(music);
+    const double seconds = static_cast<double>(loop.samples.size()) / loop.sampleRate;
+    EXPECT_GE(seconds, shortestMusic);
+    EXPECT_LE(seconds, longestMusic);
 }
 
 TEST(SoundMix, TheVoiceStandsAboveTheMusicAndThePraiseTunes) {

@@ -41,12 +41,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-// Effects pause too: a looped one (drops, a heartbeat) would never end on its own.
+// Effects pause too: a looped one (drops, a heartbeat) would never end on its own. The process may
+// be ended in the background without a word: settings kept in memory get one more try first.
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopAnimation();
     engine::SoundEngine& sound = engine::soundEngine();
     sound.pauseBackgroundMusic();
     sound.pauseAllEffects();
+    engine::settingsStore().saveUnsavedValues();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -15,8 +15,8 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/PngCheck.h"
-#include "engine/files/WholeFileWriter.h"
 #include "engine/storage/SettingsAccess.h"
+#include "host/PhotoGallery.h"
 
 namespace host {
 namespace {
@@ -24,7 +24,6 @@ namespace {
 // The picture the game captures into its writable folder before it asks for "savePhoto".
 constexpr const char* captureFileName = "GalleryImageName.png";
 constexpr const char* galleryFolderName = "gallery";
-constexpr const char* photoNamePattern = "photo_%04d.png";
 
 // Answers due within this much of a frame's end count as due: sums of 1/30 s frames are inexact.
 constexpr double timeTolerance = 1e-9;
@@ -57,18 +56,6 @@ std::string nameOfMessage(const std::string& text) {
 // recording and its replay, two temporary folders) then compare equal.
 std::string galleryEntry(const std::filesystem::path& photo) {
     return (std::filesystem::path(galleryFolderName) / photo.filename()).string();
-}
-
-// Anything at a name takes it, a dangling link or a folder too: the photo goes to the next number.
-std::filesystem::path freePhotoPath(const std::filesystem::path& gallery) {
-    for (int number = 1;; ++number) {
-        char name[32];
-        std::snprintf(name, sizeof name, photoNamePattern, number);
-        std::filesystem::path candidate = gallery / name;
-        std::error_code error;
-        if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found)
-            return candidate;
-    }
 }
 
 }  // namespace
@@ -194,20 +181,17 @@ void HostSimulator::savePhoto() {
         failPhotoSave(std::string("the capture file ") + captureFileName + " is not a whole picture");
         return;
     }
-    std::filesystem::path gallery = folder / galleryFolderName;
-    std::filesystem::create_directories(gallery, error);
-    std::filesystem::path photo = freePhotoPath(gallery);
     auto readsBackAsTheCapture = [&picture](const std::string& writtenPath) -> std::optional<std::string> {
         if (engine::FileUtils::readFile(writtenPath) != picture) return std::string("the copy differs from the capture");
         return std::nullopt;
     };
-    if (std::optional<std::string> problem =
-            engine::writeWholeFile(photo.string(), *picture, engine::ExistingTarget::keep, readsBackAsTheCapture)) {
-        failPhotoSave(galleryEntry(photo) + " not copied: " + *problem);
+    GallerySave saved = saveIntoGallery(folder / galleryFolderName, *picture, readsBackAsTheCapture);
+    if (!saved.problem.empty()) {
+        failPhotoSave(saved.problem);
         return;
     }
-    lastSavedPhotoPath_ = photo.string();
-    engine::log("host simulator: savePhoto: saved %s", galleryEntry(photo).c_str());
+    lastSavedPhotoPath_ = saved.photo.string();
+    engine::log("host simulator: savePhoto: saved %s", galleryEntry(saved.photo).c_str());
 }
 
 void HostSimulator::failPhotoSave(const std::string& problem) {

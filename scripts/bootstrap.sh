@@ -15,7 +15,7 @@ packages=(
   librsvg2-bin zopfli brotli
   python3 festival festvox-us-slt-hts sox libsox-fmt-mp3 lame abcmidi fluidsynth fluid-soundfont-gm
   pocketsphinx pocketsphinx-en-us
-  emscripten dpkg-dev tcl chromium
+  emscripten nodejs dpkg-dev tcl chromium
 )
 
 missing=()

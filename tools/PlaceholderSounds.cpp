@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <set>
 #include <sstream>
 
+#include "engine/files/WholeFileWriter.h"
 #include "tools/ManifestRows.h"
 
 namespace placeholders {
@@ -45,9 +45,6 @@ constexpr std::array<double, 8> loopMelody{1.0, 1.25, 1.5, 2.0, 1.5, 1.25, 1.5, 
 /// Shares of the loop's melody and of its bass note, an octave below the pitch, in the mix.
 constexpr double melodyShare = 0.7;
 constexpr double bassShare = 0.3;
-/// Ending of the file a sound is written to before it replaces the named one.
-constexpr const char* partialFileEnding = ".partial";
-
 constexpr int bitsPerSample = 16;
 constexpr int bytesPerSample = bitsPerSample / 8;
 constexpr int waveHeaderBytes = 44;
@@ -192,23 +189,6 @@ void appendLittleEndian(std::string& bytes, std::uint32_t value, int byteCount) 
     for (int index = 0; index < byteCount; ++index) bytes.push_back(static_cast<char>((value >> (8 * index)) & 0xFF));
 }
 
-bool writeFile(const std::filesystem::path& target, const std::string& bytes) {
-    // Written beside the file first, so that a failed write never leaves half a sound under its name.
-    const std::filesystem::path partial = target.string() + partialFileEnding;
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, target, error);
-    if (error) std::filesystem::remove(partial, error);
-    return !error;
-}
-
 }  // namespace
 
 SoundManifestReading parseSoundManifest(const std::string& text, const std::string& sourceName) {
@@ -264,12 +244,14 @@ SoundGeneratorOutcome makePlaceholderSounds(const std::string& manifestPath, con
         const std::filesystem::path target = std::filesystem::path(outputFolder) / row.path;
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);
-        if (writeFile(target, waveFileBytes(synthesiseSound(row), soundSampleRate))) {
-            ++outcome.written;
-            outcome.writtenPaths.push_back(row.path);
-        } else {
-            outcome.problems.push_back(target.string() + ": cannot be written");
+        // Written whole or not at all: a failed write never leaves half a sound under its name.
+        if (std::optional<std::string> problem =
+                engine::writeWholeFile(target.string(), waveFileBytes(synthesiseSound(row), soundSampleRate))) {
+            outcome.problems.push_back(target.string() + ": cannot be written: " + *problem);
+            continue;
         }
+        ++outcome.written;
+        outcome.writtenPaths.push_back(row.path);
     }
     return outcome;
 }

@@ -116,12 +116,12 @@ def eye(cx, cy, scale=1.0, lashes_left=True):
 """
 
 
-def bubbles(circles, fill_class="foam"):
+def bubbles(circles, fill_class="foam", between=""):
     """A cloud of round shapes with one outline around the whole: outlined circles below, the
-    same circles without outline on top."""
+    same circles without outline on top, and `between` the two (a fill that closes inner gaps)."""
     outlined = "\n".join(f'<circle class="{fill_class} line" cx="{x}" cy="{y}" r="{r}"/>' for x, y, r in circles)
     filled = "\n".join(f'<circle class="{fill_class}" cx="{x}" cy="{y}" r="{r - 1.6:.1f}"/>' for x, y, r in circles)
-    return outlined + "\n" + filled
+    return "\n".join(part for part in (outlined, between, filled) if part)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -220,7 +220,11 @@ def hair_cap(colour, light):
 
 
 def salon_wet_hair():
-    return """
+    """Her hair wet and flat, with her two buns where the combed hair has them: the combed picture
+    fades in over this one from the start, so every part of it must lie over wet hair."""
+    wet_buns = group(buns(22, 188, 66, 23, 7) + """
+<circle class="shade" cx="22" cy="66" r="23"/><circle class="shade" cx="188" cy="66" r="23"/>""", 6.3, 3.6, 0.94)
+    return wet_buns + """
 <path class="hair line" d="M22,116 C10,-24 200,-24 188,116 Q180,108 176,116 Q170,104 166,116 C164,92 160,80 150,72 Q140,96 128,76 Q118,94 104,76 Q92,96 80,76 Q70,94 60,72 C50,80 46,92 44,116 Q40,104 34,116 Q28,106 22,116 Z"/>
 <path class="shade" d="M22,116 C10,-24 200,-24 188,116 Q180,108 176,116 Q170,104 166,116 C164,92 160,80 150,72 Q140,96 128,76 Q118,94 104,76 Q92,96 80,76 Q70,94 60,72 C50,80 46,92 44,116 Q40,104 34,116 Q28,106 22,116 Z"/>
 <path class="shade" d="M40,30 Q104,4 170,30 Q104,18 40,30 Z"/>
@@ -308,17 +312,21 @@ def hair_style(colour, light, style):
                  (62, 94, 13), (88, 99, 13), (115, 97, 14), (142, 99, 13), (168, 94, 13)]
         ringlets = "".join(f'<path class="thin stroke-only" d="M{x - r * 0.5:.1f},{y} q{r * 0.5:.1f},{-r * 0.6:.1f} {r * 0.9:.1f},0"/>'
                            for x, y, r in crown[:13])
-        return group(bubbles(crown, colour) + f"""
+        # One fill over the inner outlines closes the gaps between the curls; the curls go on top.
+        ring = [(30, 92), (40, 64), (56, 38), (84, 22), (115, 16), (146, 22), (174, 38), (190, 64), (200, 92),
+                (168, 94), (142, 99), (115, 97), (88, 99), (62, 94)]
+        base = f'<polygon class="{colour}" points="{" ".join(f"{x},{y}" for x, y in ring)}"/>'
+        return group(bubbles(crown, colour, base) + f"""
 {ringlets}
 <circle class="{light}" cx="96" cy="22" r="7"/><circle class="{light}" cx="146" cy="26" r="5"/>
 <circle class="pink line" cx="176" cy="46" r="9"/><circle class="white" cx="176" cy="46" r="3"/>
 """, 13.8, 14, 0.88)
     return f"""
-<path class="{colour} line" d="M28,146 L34,120 C10,-30 220,-30 196,120 L202,146 Q190,136 186,148 Q178,138 172,148 C170,118 168,100 160,86 L116,54 Q98,96 60,104 C58,120 58,134 58,148 Q52,138 44,148 Q38,138 28,146 Z"/>
+<path class="{colour} line" d="M28,146 L34,120 C10,-30 220,-30 196,120 L202,146 Q190,136 186,148 Q178,138 172,148 C170,118 166,104 158,96 Q140,80 116,80 Q98,96 60,104 C58,120 58,134 58,148 Q52,138 44,148 Q38,138 28,146 Z"/>
 <path class="{light}" d="M60,30 Q110,4 168,28 Q112,16 60,30 Z"/>
-<path class="thin stroke-only" d="M40,100 Q38,124 44,146 M188,100 Q190,124 184,146 M116,54 Q120,30 112,12"/>
-<path class="shade" d="M172,148 C170,118 168,100 160,86 Q190,96 196,120 L202,146 Q190,136 186,148 Q178,138 172,148 Z"/>
-<path class="{colour} line" d="M116,52 Q98,96 56,106 Q80,70 74,50 Z" />
+<path class="thin stroke-only" d="M40,100 Q38,124 44,146 M188,100 Q190,124 184,146 M116,80 Q120,40 112,12"/>
+<path class="shade" d="M172,148 C170,118 166,104 158,96 Q190,96 196,120 L202,146 Q190,136 186,148 Q178,138 172,148 Z"/>
+<path class="{colour} line" d="M118,78 Q98,96 56,106 Q70,80 68,56 Q98,56 118,78 Z" />
 <circle class="yellow line" cx="170" cy="50" r="8"/><path class="orange" d="M166,50 L174,50 M170,46 L170,54" style="stroke:#ff9838;stroke-width:2"/>
 """
 
@@ -386,14 +394,30 @@ def draw_salon():
 <circle class="gold line" cx="70" cy="270" r="10"/>
 <path class="gold line" d="M62,278 L58,306 L82,306 L78,278 Z"/>
 """, rows)
-    write("salon_mirror.png", "A tall mirror in a golden frame", """
+    # The mirror hangs beside her, turned away: it shows the room's light, never her hair, so it
+    # cannot disagree with the style she is given.
+    stripes = "".join(f'<path class="lilac" style="fill-opacity:0.55" d="M{x},20 L{x + 22},20 L{x + 22},270 L{x},270 Z" clip-path="url(#glass)"/>'
+                      for x in (34, 94, 154))
+    write("salon_mirror.png", "A tall mirror in a golden frame, shining", f"""
+<defs><clipPath id="glass"><rect x="20" y="20" width="170" height="250" rx="84"/></clipPath></defs>
 <rect class="gold line" x="6" y="6" width="198" height="278" rx="96"/>
 <rect class="shade" x="8" y="150" width="194" height="132" rx="90"/>
 <rect class="blue-light line" x="20" y="20" width="170" height="250" rx="84"/>
-<path class="shine" d="M46,90 L80,50 L92,58 L54,110 Z"/>
-<path class="shine" d="M48,130 L100,66 L106,72 L52,138 Z"/>
+{stripes}
+<path class="white" style="fill-opacity:0.45" d="M20,200 Q105,170 190,200 L190,270 L20,270 Z" clip-path="url(#glass)"/>
+<path class="shine" d="M40,120 L104,40 L124,52 L52,146 Z"/>
+<path class="shine" d="M56,172 L140,70 L148,78 L62,182 Z"/>
+<path class="shine" d="M118,226 L166,166 L170,172 L124,232 Z"/>
+<path class="white" d="M150,96 L153,106 L163,109 L153,112 L150,122 L147,112 L137,109 L147,106 Z"/>
+<path class="white" d="M62,216 L64,222 L70,224 L64,226 L62,232 L60,226 L54,224 L60,222 Z"/>
+<rect class="line stroke-only" x="20" y="20" width="170" height="250" rx="84"/>
 <circle class="pink line" cx="105" cy="11" r="8"/>
 <circle class="yellow thin" cx="105" cy="11" r="3.5"/>
+""", rows)
+    write("salon_style_cell.png", "A light cell behind a hair style to choose", """
+<rect class="pink line" x="3" y="3" width="134" height="98" rx="22"/>
+<rect class="cream" x="9" y="9" width="122" height="86" rx="17"/>
+<rect class="shine" x="18" y="12" width="104" height="10" rx="5"/>
 """, rows)
     write("salon_chair.png", "A purple salon chair", """
 <ellipse class="grey line" cx="150" cy="140" rx="56" ry="8"/>
@@ -418,15 +442,6 @@ def draw_salon():
 <path class="hair" style="fill-opacity:0.35" d="M30,190 Q150,120 272,190 L262,220 Q150,150 40,226 Z"/>
 <path class="stroke-only" style="stroke:#8a4a2b;stroke-opacity:0.5;stroke-width:6;fill:none" d="M50,80 Q150,30 250,80 M34,250 Q150,180 266,250"/>
 <path class="shine" d="M70,70 Q110,36 160,34 Q110,50 80,84 Z"/>
-""", rows)
-    write("salon_hand.png", "A hand pointing the way", """
-<g transform="translate(6 3)">
-<path class="skin line" d="M30,38 Q30,30 38,30 L50,30 Q58,30 58,38 L58,52 Q58,62 48,62 L38,62 Q30,62 30,54 Z"/>
-<path class="skin line" d="M40,32 L53,32 Q58,32 58,37 Q58,42 53,42 L40,42 Z"/>
-<path class="skin line" d="M40,42 L53,42 Q58,42 58,47 Q58,52 53,52 L40,52 Z"/>
-<path class="skin line" d="M30,36 L30,8 Q30,2 35,2 Q40,2 40,8 L40,40 Q40,44 35,44 Q30,44 30,40 Z"/>
-<path class="skin line" d="M26,42 Q22,58 34,58 L50,57 Q55,56 54,52 Q53,49 48,50 L38,50 Q34,50 33,45 Q31,40 26,42 Z"/>
-</g>
 """, rows)
     for name in ("shampoo", "shower", "towel", "towel_hand", "steamer", "comb"):
         content, _, _ = tools[name]
@@ -616,9 +631,9 @@ def draw_make_up():
     panel("makeUp/button_panel.png", "The panel of make-up kinds", "white", 40, ("pink-light", 10, 58, 520, 32, 20), rows)
     panel("makeUp/grid_panel.png", "The tray of colours", "white", 30, ("pink-light", 10, 80, 570, 40, 20), rows)
     arrow = lambda flip: f"""
-<rect class="pink line" x="3" y="3" width="34" height="84" rx="16"/>
-<rect class="shine" x="8" y="10" width="8" height="60" rx="4"/>
-<path class="white line" d="{'M12,28 L30,45 L12,62 Z' if flip else 'M28,28 L10,45 L28,62 Z'}"/>
+<rect class="pink line" x="3" y="3" width="42" height="84" rx="18"/>
+<rect class="shine" x="9" y="10" width="9" height="60" rx="4.5"/>
+<path class="white line" d="{'M15,26 L35,45 L15,64 Z' if flip else 'M33,26 L13,45 L33,64 Z'}"/>
 """
     write("makeUp/arrow_next.png", "More colours: an arrow to the right", arrow(True), rows)
     write("makeUp/arrow_previous.png", "Back: an arrow to the left", arrow(False), rows)
@@ -846,7 +861,13 @@ def draw_dress_up():
 <rect class="wood line" x="14" y="246" width="24" height="22" rx="4"/><rect class="wood line" x="162" y="246" width="24" height="22" rx="4"/>
 """, rows)
     panel("dressUp/button_grid.png", "The panel of clothes kinds", "lilac", 36, ("shade", 8, 400, 114, 180, 30), rows)
-    panel("dressUp/grid_back.png", "The rail of clothes to pick", "cream", 30, ("pink-light", 12, 12, 136, 22, 11), rows)
+    hooks = "".join(f'<path class="thin stroke-only" d="M{x},24 L{x},30 Q{x},36 {x + 5},34"/>' for x in (44, 80, 116))
+    write("dressUp/grid_back.png", "The rail of clothes to pick, with its rod and hooks", f"""
+<rect class="cream line" x="3" y="3" width="154" height="594" rx="30"/>
+<rect class="wood-dark line" x="16" y="16" width="128" height="10" rx="5"/>
+<circle class="gold thin" cx="18" cy="21" r="6"/><circle class="gold thin" cx="142" cy="21" r="6"/>
+{hooks}
+""", rows)
     for name, d in (("arrow_up", "M32,18 L50,42 L14,42 Z"), ("arrow_down", "M32,46 L50,22 L14,22 Z")):
         write(f"dressUp/{name}.png", "More clothes: an arrow " + name[6:], round_button(64, "orange") + f'<path class="white line" d="{d}"/>', rows)
     pink, blue, green, yellow, lilac = [255, 120, 176], [79, 163, 232], [108, 194, 106], [255, 210, 63], [154, 106, 216]

@@ -160,6 +160,78 @@ def pose_icon(pose, size):
 
 
 # ---------------------------------------------------------------------------------------------
+# The heroine on the stage: the figure of girl_dance.svg cut at her joints, so that the dance layout
+# (tools/pose_stage_dancer.py) turns her limbs. Each limb is drawn hanging down from the joint it
+# turns about, which lies JOINT_INSET below the picture's top, its next joint LENGTH below that.
+# A piece that hangs from another is drawn over it without an outline round its top, so the two
+# read as one bent limb.
+
+JOINT_INSET = 10
+UPPER_ARM, FOREARM, THIGH, SHIN = 32, 32, 32, 32
+ARM_WIDTH, LEG_WIDTH = 11, 12
+# Where the hand's centre lies in a forearm's picture; the pointing hand's palm is at POINTING_PALM
+# of its 24 x 34 picture.
+HAND_CENTRE = JOINT_INSET + FOREARM + 3
+POINTING_PALM = (12, 10)
+
+
+def jointed_limb(length, width, outlined_top):
+    """A limb from (JOINT_INSET, JOINT_INSET) straight down by length, centred in its picture."""
+    x, top, bottom = JOINT_INSET, JOINT_INSET, JOINT_INSET + length
+    outline = width + 3
+    if outlined_top:
+        edge = f'<path class="line stroke-only" style="stroke-width:{outline}" d="M{x},{top} L{x},{bottom}"/>'
+    else:
+        edge = (f'<path class="stroke-only" style="stroke:#4b2e43;stroke-width:{outline};stroke-linecap:butt" d="M{x},{top} L{x},{bottom}"/>'
+                f'<circle class="ink" cx="{x}" cy="{bottom}" r="{outline / 2}"/>')
+    return edge + f'<path class="stroke-only" style="stroke:#ffdcc4;stroke-width:{width};stroke-linecap:round" d="M{x},{top} L{x},{bottom}"/>'
+
+
+def dancer_pieces():
+    """Each piece's picture path, title and drawing. The head, top and skirt keep the coordinates of
+    girl_dance.svg, moved into their own boxes."""
+    sleeve = '<path class="pink line" d="M2.5,19 L2.5,10 A7.5,7.5 0 0 1 17.5,10 L17.5,19 Q10,22 2.5,19 Z"/>'
+    hand = f'<circle class="skin line" cx="{JOINT_INSET}" cy="{HAND_CENTRE}" r="6.5"/>'
+    # Her hand pointing, laid over the round one: a fist and the index finger along the arm.
+    pointing = ('<path class="line stroke-only" style="stroke-width:8" d="M12,14 L12,26"/>'
+                '<circle class="skin line" cx="12" cy="10" r="7"/>'
+                '<path class="stroke-only" style="stroke:#ffdcc4;stroke-width:5;stroke-linecap:round" d="M12,13 L12,26"/>')
+    knee_pad = f'<rect class="purple thin" x="2.5" y="{JOINT_INSET - 6}" width="15" height="12" rx="5"/>'
+    top = """
+<path class="pink line" d="M43.9,79.7 Q65.0,85.7 86.1,79.7 Q90.5,82.5 89.5,92 L87.8,100.8 L86.8,141.3 L43.2,141.3 L42.2,100.8 L40.5,92 Q39.5,82.5 43.9,79.7 Z"/>
+<path class="shade" d="M72.0,83.7 L86.1,81.7 Q89,84 88.3,92 L86.8,141.3 L72.0,141.3 Z"/>
+""" + f'<polygon class="yellow thin" points="{star_points(65, 112, 10, 4.2)}"/>'
+    skirt = """
+<path class="blue line" d="M44.2,139.6 L85.8,139.6 Q91,152 92.5,165 Q65,170 37.5,165 Q39,152 44.2,139.6 Z"/>
+<path class="shade" d="M72,140 L85.8,139.6 Q91,152 92.5,165 Q84,167 76,167.5 Z"/>
+<path class="thin stroke-only" d="M55,142 L51,166 M65,142 L65,168 M75,142 L79,166"/>
+<rect class="blue-dark line" x="43" y="137.5" width="44" height="6" rx="3"/>
+"""
+    return [
+        ("stage/dancer/head.png", "Her head, turning at the neck", group(head(), -7, -4)),
+        ("stage/dancer/top.png", "Her pink top", group(top, -35, -75)),
+        ("stage/dancer/skirt.png", "Her blue skirt, flaring as she turns", group(skirt, -34, -134)),
+        ("stage/dancer/arm_upper.png", "An upper arm in its sleeve", jointed_limb(UPPER_ARM, ARM_WIDTH, True) + sleeve),
+        ("stage/dancer/arm_lower.png", "A forearm and hand", jointed_limb(FOREARM, ARM_WIDTH, False) + hand),
+        ("stage/dancer/hand_point.png", "Her hand pointing", pointing),
+        ("stage/dancer/leg_upper.png", "A thigh", jointed_limb(THIGH, LEG_WIDTH, True)),
+        ("stage/dancer/leg_lower.png", "A shin with its knee pad", jointed_limb(SHIN, LEG_WIDTH, False) + knee_pad),
+        ("stage/dancer/shoe_0.png", "Her left shoe", dancer_shoe(False)),
+        ("stage/dancer/shoe_1.png", "Her right shoe", dancer_shoe(True)),
+    ]
+
+
+SHOE_ANKLE = (21, 8)
+
+
+def dancer_shoe(toe_right):
+    """A shoe whose ankle lies at SHOE_ANKLE of its 36 x 19 picture, the toe out to her side."""
+    shoe = ('<path class="white line" d="M31.3,16.5 L31.3,6 Q20.8,2 5,10 L5,16.5 Z"/>'
+            '<path class="pink" d="M31.3,13.5 L5,13.5 L5,16.5 L31.3,16.5 Z"/>')
+    return f'<g transform="translate(36 0) scale(-1 1)">{shoe}</g>' if toe_right else shoe
+
+
+# ---------------------------------------------------------------------------------------------
 # The costume: curtains over the top of the stage, garlands across it and floors under it.
 
 def curtain(colour, kind, width, height):
@@ -425,7 +497,11 @@ def draw_stage():
     write("stage/glow.png", "A soft glow behind a chosen button",
           radial("glow", [(0, [255, 255, 230], 1), (0.55, [255, 240, 150], 0.7), (1, [255, 230, 120], 0)])
           + '<circle cx="50" cy="50" r="50" style="fill:url(#glow)"/>', rows)
-    panel("stage/grid_bg.png", "The tray of costume pieces", "white", 32, ("lilac", 12, 104, 536, 32, 16), rows)
+    tray_stars = "".join(f'<polygon class="{"gold" if k % 2 else "purple"}" points="{star_points(40 + 40 * k, 126, 7, 3)}"/>' for k in range(13))
+    write("stage/grid_bg.png", "The tray of costume pieces, edged with little stars", f"""
+<rect class="white line" x="3" y="3" width="554" height="144" rx="32"/>
+{tray_stars}
+""", rows)
     write("stage/go_on.png", "Go on: a green arrow", round_button(140, "green") + """
 <path class="white line" style="stroke-width:5" d="M40,56 L76,56 L76,34 L110,70 L76,106 L76,84 L40,84 Z"/>
 """, rows)
@@ -434,6 +510,8 @@ def draw_stage():
 <path class="ink thin" d="M30,40 L30,60 M30,40 L40,37 L40,56"/>
 <ellipse class="ink" cx="26.5" cy="61" rx="5" ry="3.8"/><ellipse class="ink" cx="36.5" cy="57" rx="5" ry="3.8"/>
 """, rows)
+    for path, title, drawing in dancer_pieces():
+        write(path, title, drawing, rows)
     for index, pose in enumerate(["jump", "spin", "sway"]):
         colour = rows[f"stage/move_btn_{index}.png"]["colour"]
         write(f"stage/move_btn_{index}.png", f"Button: she can {pose}", framed(90, lighter(colour, 0.45), False) + pose_icon(pose, 90), rows)
@@ -535,6 +613,17 @@ def reward(kind):
 """
 
 
+def level_up_stage_edge():
+    """The pink ground under the panel's buttons, scalloped along its top and strewn with stars, so
+    that it reads as a decoration and not as a field to write in."""
+    scallops = "".join(f" Q{46 + 44 * k},404 {68 + 44 * k},420" for k in range(13))
+    stars = "".join(f'<polygon class="white" style="fill-opacity:0.8" points="{star_points(x, y, 6, 2.6)}"/>'
+                    for x, y in ((60, 470), (110, 510), (200, 452), (420, 452), (510, 512), (560, 468), (300, 522)))
+    return f"""<path class="pink-light" d="M24,420{scallops} L596,508 Q596,536 568,536 L52,536 Q24,536 24,508 L24,420 Z"/>
+<path style="fill:none;stroke:#ff78b0;stroke-width:3;stroke-linecap:round" d="M24,420{scallops}"/>
+{stars}"""
+
+
 REWARD_NAMES = ["a star", "a crown", "a heart", "a trophy", "a medal", "a gift", "a cake", "a flower"]
 
 
@@ -547,7 +636,7 @@ def draw_level_up():
     write("scenes/reward/panel.png", "A party panel with a golden frame", f"""
 <rect class="gold line" x="4" y="4" width="612" height="552" rx="44"/>
 <rect class="cream line" x="20" y="20" width="580" height="520" rx="32"/>
-<rect class="pink-light" x="24" y="420" width="572" height="116" rx="28"/>
+{level_up_stage_edge()}
 <rect class="shine" x="40" y="28" width="540" height="18" rx="9"/>
 {confetti}
 """, rows)

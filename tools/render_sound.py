@@ -150,7 +150,9 @@ def render_music(source, work, loop, soundfont):
     return tune, ["--fade-ends", str(END_FADE_SECONDS)]
 
 
-def encode(finished, output):
+def encode_whole_file(finished, output):
+    """Encodes the finished sound under its name whole or not at all, by the writer rule of the C++
+    tools (engine/files/WholeFileWriter): written beside its name, then renamed over it."""
     partial = output + ".part"
     if output.endswith(".mp3"):
         run([*LAME, finished, partial])
@@ -186,7 +188,7 @@ def main():
             group = "jingle" if options.kind == "music" and not options.loop else options.kind
             run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[group]),
                  "--ceiling", str(CEILING), *finish])
-            encode(finished, options.output)
+            encode_whole_file(finished, options.output)
     except (RenderError, OSError) as error:
         print("render_sound: %s" % error, file=sys.stderr)
         return 1

@@ -54,10 +54,8 @@ public:
     void setPreparer(std::function<void(const std::shared_ptr<Texture>&)> preparer) { preparer_ = std::move(preparer); }
 
     /// A PNG file's picture with its size in pixels; null when the file is not a whole PNG picture
-    /// whose data matches its header, or when a side exceeds `maximumPictureSide`. A file of the
-    /// data pack is trusted when its length and checksum are those the build recorded for it when it
-    /// checked it (`pictureChecksFile`), and once checked while its size, modification time and inode
-    /// stay the same; any other file (the writable folder, absolute names) is checked at every read.
+    /// whose data matches its header, or when a side exceeds `maximumPictureSide`. How far the file
+    /// is trusted without a whole check is `PackPictures::trustedSize`'s decision.
     static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
     /// Forgets which data pack files passed the check and the build's record (a new process's state).
     static void forgetCheckedFiles();

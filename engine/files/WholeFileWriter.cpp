@@ -20,7 +20,7 @@ std::string folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
-std::optional<std::string> syncFolder(const std::string& folder) {
+std::optional<std::string> syncFolderOnDisk(const std::string& folder) {
     int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return systemError("opening the folder to sync it");
     std::optional<std::string> problem;
@@ -28,6 +28,10 @@ std::optional<std::string> syncFolder(const std::string& folder) {
     ::close(descriptor);
     return problem;
 }
+
+FolderSync folderSync = syncFolderOnDisk;
+
+std::optional<std::string> syncFolder(const std::string& folder) { return folderSync(folder); }
 
 std::optional<std::string> writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -78,12 +82,16 @@ std::optional<std::string> writeWholeFile(const std::string& path, std::string_v
         ::unlink(partialPath.c_str());
         return problem;
     }
-    if (std::optional<std::string> unsynced = syncFolder(folder)) {
-        // Not reported written unless it would survive a power cut.
+    std::optional<std::string> unsynced = syncFolder(folder);
+    if (!unsynced) return std::nullopt;
+    // Not reported written unless it would survive a power cut.
+    if (existing == ExistingTarget::keep) {
         ::unlink(path.c_str());
         return unsynced;
     }
-    return std::nullopt;
+    return *unsynced + " (the new file is in place but might not survive a power cut)";
 }
+
+void setFolderSyncForTests(FolderSync sync) { folderSync = sync ? sync : syncFolderOnDisk; }
 
 }  // namespace engine

@@ -43,8 +43,10 @@ public:
     /// Clears to black, then draws the director's drawn scene and the black of its fade.
     void draw();
     /// Writes what the renderer holds now as a PNG file (for a window: before it is presented);
-    /// false when the file cannot be written. An older file of that name is kept on failure. A
-    /// screenshot is for people: it may be larger than the pictures the game itself reads.
+    /// false when the file cannot be written. An older file of that name is kept on failure, except
+    /// when only the folder's last sync failed: the new whole file has then replaced it (see
+    /// `writeWholeFile`). A screenshot is for people: it may be larger than the pictures the game
+    /// itself reads.
     bool savePng(const std::string& path);
     /// When the game asked for screen captures: draws the frame, writes each capture file and calls
     /// each completion (on this, the main thread).

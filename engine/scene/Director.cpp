@@ -131,7 +131,9 @@ void Director::stepFrame() {
         scheduler_.update(animationInterval_);
         advanceFade(animationInterval_);
     }
-    autoreleasePool().drain();
+    // A scene waiting behind a fade was built but not entered: what it built and shows on
+    // entering stays in the pool until then.
+    if (pending_.empty()) autoreleasePool().drain();
 }
 
 void Director::end(int status) {

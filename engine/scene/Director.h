@@ -49,7 +49,8 @@ public:
     void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
     float animationInterval() const { return animationInterval_; }
     /// Advances the clock by one frame; while the loop runs, actions, scheduled calls and the fade
-    /// advance too. Nodes made but not added are released at the end.
+    /// advance too. Nodes made but not added are released at the end, unless a scene waits behind
+    /// the fade to be entered (then at the end of the frame that enters it).
     void stepFrame();
     /// Stops the frame loop (nothing advances, nothing is drawn) and starts it again.
     void stopAnimation() { animating_ = false; }

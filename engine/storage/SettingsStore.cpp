@@ -416,6 +416,9 @@ struct SaveFailure {
     std::string message;
 };
 
+// Whether a store without its file may try to open it again now.
+enum class RetryPace { atMostOncePerInterval, now };
+
 }  // namespace
 
 struct SettingsStore::Database {
@@ -442,16 +445,28 @@ struct SettingsStore::Database {
         Values fromFile;
         if (!file) {
             unsavedKeys.insert(key);
-            fromFile = tryReopening(values);
+            fromFile = tryReopening(values, RetryPace::atMostOncePerInterval);
             if (!file) return fromFile;
         }
-        std::optional<SaveFailure> failure = commitTransaction(key, value, values);
+        std::optional<SaveFailure> failure = commitTransaction(&key, &value, values);
         if (!failure) {
             unsavedKeys.clear();
             return fromFile;
         }
         if (primaryCode(failure->resultCode) != SQLITE_TOOBIG) unsavedKeys.insert(key);
         logFailureOnce(*failure, key);
+        return fromFile;
+    }
+
+    // One more try, at once, for the values earlier writes could not save: the folder may have
+    // become usable since the last retry, and no later write may come to save them.
+    Values saveUnsaved(const Values& values) {
+        if (unsavedKeys.empty()) return {};
+        if (file && fileWasRemoved()) reopen(values);
+        Values fromFile;
+        if (!file) fromFile = tryReopening(values, RetryPace::now);
+        if (!file) return fromFile;
+        if (!commitTransaction(nullptr, nullptr, values)) unsavedKeys.clear();
         return fromFile;
     }
 
@@ -472,9 +487,9 @@ struct SettingsStore::Database {
 
     // A folder that was read-only, full or missing may be usable again. The file's values win for
     // keys not written since it was lost; every value it lacks is written into it.
-    Values tryReopening(const Values& values) {
+    Values tryReopening(const Values& values, RetryPace pace) {
         auto now = clock();
-        if (now - lastOpenAttempt < reopenInterval) return {};
+        if (pace == RetryPace::atMostOncePerInterval && now - lastOpenAttempt < reopenInterval) return {};
         lastOpenAttempt = now;
         OpenResult result = openStoreFile(path);
         if (!result.file) return {};
@@ -491,13 +506,14 @@ struct SettingsStore::Database {
         return fromFile;
     }
 
-    std::optional<SaveFailure> commitTransaction(const std::string& key, const StoredValue& value,
+    // Commits `key` with `value` (when given) and every unsaved key with its value in `values`.
+    std::optional<SaveFailure> commitTransaction(const std::string* key, const StoredValue* value,
                                                  const Values& values) {
         int resultCode = run(file->begin.get());
-        if (resultCode == SQLITE_DONE) resultCode = upsertRow(key, value);
+        if (resultCode == SQLITE_DONE && key) resultCode = upsertRow(*key, *value);
         for (const std::string& unsavedKey : unsavedKeys) {
             if (resultCode != SQLITE_DONE) break;
-            if (unsavedKey == key) continue;
+            if (key && unsavedKey == *key) continue;
             auto found = values.find(unsavedKey);
             if (found != values.end()) resultCode = upsertRow(unsavedKey, found->second);
         }
@@ -547,7 +563,14 @@ SettingsStore::SettingsStore(const std::string& path, Clock clock)
     values_ = std::move(loaded);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() { saveUnsavedValues(); }
+
+void SettingsStore::saveUnsavedValues() {
+    std::lock_guard lock(mutex_);
+    Values fromFile = database_->saveUnsaved(values_);
+    std::lock_guard valuesLock(valuesMutex_);
+    for (auto& [fileKey, stored] : fromFile) values_.insert_or_assign(fileKey, std::move(stored));
+}
 
 std::optional<StoredValue> SettingsStore::value(const std::string& key) const {
     std::lock_guard lock(valuesMutex_);

@@ -23,8 +23,9 @@ using StoredValue = std::variant<bool, std::int32_t, std::string>;
 /// When the file cannot be written (unwritable folder, full disk, file removed), the store logs it
 /// and keeps new values in memory; a file that can still be read is read, so its values are served.
 /// Values that could not be saved are saved with the next write that succeeds; without a file, a
-/// write tries to open it again, at most once a second. While open, this object is the file's only
-/// writer.
+/// write tries to open it again, at most once a second. `saveUnsavedValues` tries once more at
+/// once, and closing the store does too, so that a folder usable again just before the game ends
+/// still gets them. While open, this object is the file's only writer.
 ///
 /// The write observer runs without the store's locks held, so it may read or write the store;
 /// calls from different writer threads may interleave.
@@ -35,7 +36,7 @@ public:
 
     /// Opens (or creates) the store file at `path`; never throws for a missing, damaged or unwritable file.
     explicit SettingsStore(const std::string& path, Clock clock = {});
-    /// Closes the file; every value that could be saved is already in it.
+    /// Tries once more to save what earlier writes could not (`saveUnsavedValues`), then closes the file.
     ~SettingsStore();
     /// Not copyable: one object owns the file.
     SettingsStore(const SettingsStore&) = delete;
@@ -60,6 +61,11 @@ public:
     bool has(const std::string& key) const;
     /// The value at `key` with its stored type, or nothing when it was never written.
     std::optional<StoredValue> value(const std::string& key) const;
+
+    /// Tries at once to save the values that earlier writes could only keep in memory (the app
+    /// going to the background, where the process may be ended); what the file holds for keys not
+    /// written since it was lost is served from then on. Nothing to do when every value is saved.
+    void saveUnsavedValues();
 
     /// Called after every write (also one kept only in memory), on the writer's thread, with the key and the new value.
     void setWriteObserver(std::function<void(const std::string&, const StoredValue&)> observer);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ TEST_F(LaunchTest, BackgroundHoldsTheHandOverAndPausesTheMusicAndTheEffects) {
     }
     using Kind = engine::SoundEvent::Kind;
     EXPECT_EQ(pauses, (std::vector<Kind>{Kind::musicPause, Kind::effectsPause, Kind::musicResume, Kind::effectsResume}));
+}
+
+// The process may be ended in the background: what the store kept in memory is saved before.
+TEST_F(LaunchTest, BackgroundSavesTheSettingsTheStoreCouldNotSaveBefore) {
+    launch();
+    const std::filesystem::path writable = engine::fileUtils().writablePath();
+    std::filesystem::remove_all(writable);
+    store().setBool("video10Viewed", true);
+    std::filesystem::create_directories(writable);
+    AppDelegate().applicationDidEnterBackground();
+    engine::SettingsStore saved((writable / engine::settingsFileName).string());
+    EXPECT_TRUE(saved.getBool("video10Viewed"));
 }
 
 }  // namespace

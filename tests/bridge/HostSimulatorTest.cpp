@@ -308,6 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
                         std::ofstream(writable / "gallery") << "a file";
                     },
                     ""},
+        GalleryCase{"galleryIsALinkLoop",
+                    [](const std::filesystem::path& writable, const std::string& picture) {
+                        writeCapture(writable, picture);
+                        std::filesystem::create_symlink("gallery", writable / "gallery");
+                    },
+                    ""},
         GalleryCase{"fullDisk",
                     [](const std::filesystem::path& writable, const std::string& picture) {
                         writeCapture(writable, picture);

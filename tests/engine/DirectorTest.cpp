@@ -142,6 +142,35 @@ TEST_F(DirectorTest, ReplacementAskedForDuringAFadeFollowsIt) {
     EXPECT_EQ(hooks.back(), "c finished");
 }
 
+/// A scene that makes a node when it is made and adds it only when it is entered, as screens that
+/// build first and show on entering do; whether the node was still there to add.
+class BuiltBeforeEnteredScene : public Scene {
+public:
+    BuiltBeforeEnteredScene() : built_(Node::make()) {}
+    void onEnter() override {
+        Scene::onEnter();
+        keptUntilEntered = autoreleasePool().holds(built_);
+        if (keptUntilEntered) addChild(built_);
+    }
+    bool keptUntilEntered = false;
+
+private:
+    Node* built_;
+};
+
+TEST_F(DirectorTest, SceneQueuedBehindAFadeKeepsWhatItBuiltUntilItIsEntered) {
+    director().runWithScene(makeScene("a"));
+    director().replaceScene(makeScene("b"), 0.5f);
+    runFrames(3);
+    auto* queued = Node::make<BuiltBeforeEnteredScene>();
+    director().replaceScene(queued, 0.5f);
+    runFrames(30);
+    ASSERT_EQ(director().runningScene(), queued);
+    EXPECT_TRUE(queued->keptUntilEntered);
+    EXPECT_EQ(queued->children().size(), 1u);
+    EXPECT_EQ(autoreleasePool().size(), 0u);
+}
+
 TEST_F(DirectorTest, SceneChangeFromTheOldScenesOwnCallBackIsSafe) {
     Scene* first = makeScene("a");
     director().runWithScene(first);

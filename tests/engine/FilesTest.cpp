@@ -9,7 +9,7 @@
 #include "EngineFixture.h"
 #include "PngBytes.h"
 #include "engine/base/Log.h"
-#include "engine/files/PictureChecks.h"
+#include "engine/files/PackPictures.h"
 
 namespace {
 

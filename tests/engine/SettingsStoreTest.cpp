@@ -71,6 +71,13 @@ protected:
     void TearDown() override { setLogSink({}); }
 
     std::string storePath() const { return folder.file("settings.sqlite"); }
+    /// A folder of the store's own, which a test may remove and make again.
+    std::string innerFolder() const { return folder.file("inner"); }
+    /// The store's path in `innerFolder`, made.
+    std::string storePathInInnerFolder() const {
+        std::filesystem::create_directory(innerFolder());
+        return innerFolder() + "/settings.sqlite";
+    }
 
     test::TemporaryFolder folder;
     std::vector<std::string> logLines;
@@ -452,9 +459,8 @@ TEST_F(SettingsStoreTest, AStoreInAReadOnlyFolderServesWhatItsFileHolds) {
 }
 
 TEST_F(SettingsStoreTest, AFolderThatVanishesAndComesBackGetsEverySettingAgainAtMostOnceASecond) {
-    const std::string inner = folder.file("inner");
-    const std::string path = inner + "/settings.sqlite";
-    std::filesystem::create_directory(inner);
+    const std::string inner = innerFolder();
+    const std::string path = storePathInInnerFolder();
     ManualClock clock;
     {
         SettingsStore store(path, clock.function());
@@ -494,6 +500,57 @@ TEST_F(SettingsStoreTest, AFileFoundAgainKeepsItsValuesForKeysNotWrittenMeanwhil
     EXPECT_EQ(store.getInt("level"), 1);
     EXPECT_EQ(store.getString("name"), "Mia");
 }
+
+// A fault that keeps a write in memory, lifted again before any later write could save it.
+struct LiftedFaultCase {
+    const char* name;
+    // Writes "level" = 7 while the fault holds and lifts it, less than a second later.
+    void (*writeDuringFault)(SettingsStore& store, const std::string& inner);
+    // Whether the store's own retry at close or the explicit one saves it.
+    bool closeOnly;
+};
+
+void PrintTo(const LiftedFaultCase& faultCase, std::ostream* stream) { *stream << faultCase.name; }
+
+class LiftedFaultTest : public SettingsStoreTest, public ::testing::WithParamInterface<LiftedFaultCase> {};
+
+TEST_P(LiftedFaultTest, WhatWasKeptInMemoryIsSavedByOneMoreTryWithoutALaterWrite) {
+    const LiftedFaultCase& faultCase = GetParam();
+    const std::string path = storePathInInnerFolder();
+    ManualClock clock;
+    {
+        SettingsStore store(path, clock.function());
+        store.setBool("video10Viewed", true);
+        faultCase.writeDuringFault(store, innerFolder());
+        clock.now += std::chrono::milliseconds(500);
+        if (!faultCase.closeOnly) {
+            store.saveUnsavedValues();
+            SettingsStore reader(path);
+            EXPECT_EQ(reader.getInt("level"), 7) << "not saved at the background";
+        }
+    }
+    SettingsStore reopened(path);
+    EXPECT_TRUE(reopened.getBool("video10Viewed"));
+    EXPECT_EQ(reopened.getInt("level"), 7);
+}
+
+void writeWhileTheFolderIsGone(SettingsStore& store, const std::string& inner) {
+    std::filesystem::remove_all(inner);
+    store.setInt("level", 7);
+    std::filesystem::create_directory(inner);
+}
+
+void writeWhileTheDiskIsFull(SettingsStore& store, const std::string& inner) {
+    test::FileSizeLimit limit(std::filesystem::file_size(inner + "/settings.sqlite-wal"));
+    store.setInt("level", 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, LiftedFaultTest,
+                         ::testing::Values(LiftedFaultCase{"FolderBackAtClose", writeWhileTheFolderIsGone, true},
+                                           LiftedFaultCase{"FolderBackAtTheBackground", writeWhileTheFolderIsGone, false},
+                                           LiftedFaultCase{"DiskFreeAtClose", writeWhileTheDiskIsFull, true},
+                                           LiftedFaultCase{"DiskFreeAtTheBackground", writeWhileTheDiskIsFull, false}),
+                         [](const ::testing::TestParamInfo<LiftedFaultCase>& info) { return info.param.name; });
 
 TEST(SettingsAccess, SavedSettingsAreAStoreThatAnEarlierRunLeftInTheWritableFolder) {
     test::TemporaryFolder folder;

@@ -90,5 +90,61 @@ TEST(WholeFileWriter, AFolderThatIsMissingIsTheReason) {
     EXPECT_EQ(*problem, "creating: No such file or directory");
 }
 
+// Which folder sync fails (the one before the file takes its name, or the one after), in which
+// mode, and what must then stand at the target.
+struct SyncFailureCase {
+    const char* name;
+    int failingSync;
+    ExistingTarget existing;
+    bool earlierFile;
+    // What the target must hold afterwards; null for nothing there.
+    const char* left;
+};
+
+void PrintTo(const SyncFailureCase& syncCase, std::ostream* output) { *output << syncCase.name; }
+
+int syncsMade = 0;
+int failingSync = 0;
+
+std::optional<std::string> countedSync(const std::string&) {
+    if (++syncsMade == failingSync) return std::string("syncing the folder: Input/output error");
+    return std::nullopt;
+}
+
+class FolderSyncFailureTest : public testing::TestWithParam<SyncFailureCase> {
+protected:
+    void SetUp() override {
+        syncsMade = 0;
+        failingSync = GetParam().failingSync;
+        setFolderSyncForTests(countedSync);
+    }
+    void TearDown() override { setFolderSyncForTests(nullptr); }
+    test::TemporaryFolder folder;
+};
+
+TEST_P(FolderSyncFailureTest, IsReportedAndNeverLeavesTheTargetWithoutAFile) {
+    const SyncFailureCase& syncCase = GetParam();
+    const std::string path = folder.file("target.png");
+    if (syncCase.earlierFile) earlierFile(path);
+    std::optional<std::string> problem = writeWholeFile(path, "new", syncCase.existing);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("syncing the folder"), std::string::npos) << *problem;
+    EXPECT_EQ(syncsMade, syncCase.failingSync);
+    if (syncCase.left) {
+        EXPECT_EQ(FileUtils::readFile(path), syncCase.left);
+    } else {
+        EXPECT_FALSE(standsThere(path));
+    }
+    EXPECT_FALSE(standsThere(path + partialFileEnding));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeFileWriter, FolderSyncFailureTest,
+    testing::Values(SyncFailureCase{"firstSyncKeepsTheEarlierFile", 1, ExistingTarget::replace, true, "earlier"},
+                    SyncFailureCase{"lastSyncKeepsTheNewFileThatReplacedTheEarlier", 2, ExistingTarget::replace,
+                                    true, "new"},
+                    SyncFailureCase{"lastSyncOfANewNameLeavesTheNameFree", 2, ExistingTarget::keep, false, nullptr}),
+    [](const testing::TestParamInfo<SyncFailureCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace engine

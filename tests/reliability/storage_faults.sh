@@ -8,7 +8,8 @@
 # Rows: small tmpfs folders of the given sizes and a read-only bind mount (both need a mount
 # namespace: skipped with a message where mounts are not allowed), the same full folders through a
 # file size limit (which holds for root too), the folder removed mid-run, a file put in its place
-# mid-run, a dangling link in the gallery, and /dev/full as the desktop's trace and recording.
+# mid-run, a dangling link in the gallery, a gallery that is a link loop, and /dev/full as the
+# desktop's trace and recording.
 #
 # Usage: storage_faults.sh KESTROVA_SIM KESTROVA PNG_WHOLE ASSETS [SIZE_KB...]   (sizes: 16 64 160 400)
 # Prints one line a row and the figures; status 1 when any check failed.
@@ -287,6 +288,18 @@ dangling_link_row() {
   report_row "$row" "$name"
 }
 
+# A gallery that names itself: the save fails with the system's reason and the session plays on.
+link_loop_row() {
+  local name=gallery-link-loop row=$work/loop
+  prepare "$row/writable"
+  ln -s gallery "$row/writable/gallery"
+  play_session "$row" "$row/writable"
+  check_session "$row" "$name" "$row/writable" 1 0
+  grep -q 'savePhoto: the gallery cannot be made: Too many levels of symbolic links' "$row/session.jsonl" ||
+    fail "$name: the failed save gave no reason"
+  report_row "$row" "$name"
+}
+
 # The desktop's trace and recording onto a device that takes nothing.
 full_device_row() {
   local name=dev-full row=$work/devfull
@@ -305,6 +318,7 @@ for size in 16 64 400; do limited_row "$size"; done
 vanishing_row removed-mid-run nothing
 vanishing_row file-in-its-place-mid-run file
 dangling_link_row
+link_loop_row
 full_device_row
 
 echo "storage faults: $rows rows ($skipped skipped), saves reported done: $reported_done, reported done but not on disk: $reported_wrongly, earlier settings lost: $settings_lost"

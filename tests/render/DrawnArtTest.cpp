@@ -1,9 +1,12 @@
 // What a player sees of the drawn pack: the heroine in one piece in every pose her layouts animate,
-// no drawing cut off by the edge of its own picture, and pointer hands whose fingertip ends on the
-// thing to touch.
+// the Stage's three dance moves upright and each unlike the others, no drawing cut off by the edge of
+// its own picture, pointer hands whose fingertip ends on the thing to touch, and buttons large enough
+// for a child's finger.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -200,27 +203,30 @@ protected:
 // The heroine is one piece -------------------------------------------------------------------------
 
 /// A layout that draws the heroine: the figure is `figure` under the layout's root ("" for the root
-/// itself), with `hidden` nodes under it left out (shadows on the floor), animated by `timeline`.
+/// itself), with `hidden` nodes under it left out (shadows on the floor, the machines' parts),
+/// animated by `timeline` and looked at every `step` timeline frames.
 struct HeroineLayout {
     std::string layout;
     std::string timeline;
     std::string figure;
     std::vector<std::string> hidden;
     Vec2 position;
+    int step;
 };
 
 std::ostream& operator<<(std::ostream& stream, const HeroineLayout& heroine) { return stream << heroine.layout; }
 
 const HeroineLayout heroineLayouts[] = {
-    {"char_girlA.csb", "char_girlA.csb", "", {}, {480, 180}},
-    {"char_girlATreatment.csb", "char_girlATreatment.csb", "", {}, {480, 100}},
-    {"char_DressUp.csb", "char_DressUp.csb", "", {"shadow"}, {480, 120}},
-    {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}},
-    {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}},
-    {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}},
-    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop"}, {480, 300}},
-    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles"}, {480, 300}},
-    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}},
+    {"char_girlA.csb", "char_girlA.csb", "", {}, {480, 180}, sampleStep},
+    {"char_girlATreatment.csb", "char_girlATreatment.csb", "", {}, {480, 100}, sampleStep},
+    {"char_DressUp.csb", "char_DressUp.csb", "", {"shadow"}, {480, 120}, sampleStep},
+    {"char_makeUp.csb", "char_makeUp.csb", "", {}, {480, 230}, sampleStep},
+    {"char_girlA_dance_0.csb", "char_girlA_dance_0.csb", "", {}, {480, 150}, sampleStep},
+    {"hairSalon.csb", "char_hairSalonB.csb", "girl", {}, {0, 0}, sampleStep},
+    // The gym's jointed figure, in every frame: a limb that parts from its joint shows at once.
+    {"trainerForGym1.csb", "trainerForGym1.csb", "", {"hoop", "hoopBack"}, {480, 300}, 1},
+    {"trainerForGym2.csb", "trainerForGym2.csb", "", {"handles", "cable"}, {480, 300}, 1},
+    {"trainerForGym3.csb", "trainerForGym3.csb", "", {"pedals"}, {480, 360}, 1},
 };
 
 class HeroineIsOnePiece : public DrawnArtTest, public testing::WithParamInterface<HeroineLayout> {};
@@ -242,7 +248,7 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
     std::shared_ptr<Timeline> timeline = Timeline::make(heroine.timeline);
     timeline->runOn(figure);
     for (const auto& [animation, range] : file->timeline->animations) {
-        for (int frame = range.start; frame <= range.end; frame += sampleStep) {
+        for (int frame = range.start; frame <= range.end; frame += heroine.step) {
             timeline->gotoFrameAndPause(frame);
             std::vector<int> parts = partsOf(coverageOf(canvas, *backdrop));
             EXPECT_EQ(parts.size(), 1u) << animation << " at frame " << frame << ": " << parts.size() << " parts";
@@ -252,12 +258,16 @@ TEST_P(HeroineIsOnePiece, InEveryPoseOfEveryAnimation) {
 
 INSTANTIATE_TEST_SUITE_P(HerLayouts, HeroineIsOnePiece, testing::ValuesIn(heroineLayouts));
 
-/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null.
+/// The node at a path of names below `root` ("mainBone/centerBone/lowerDress"), or null. Each step
+/// takes the direct child of that name, or else the first node of that name below, depth first, as
+/// the game and the layouts' timelines find nodes.
 Node* nodeAt(Node* root, const std::string& path) {
     Node* node = root;
     for (std::size_t start = 0; node && start <= path.size();) {
         std::size_t end = std::min(path.find('/', start), path.size());
-        node = node->childByName(path.substr(start, end - start));
+        const std::string name = path.substr(start, end - start);
+        Node* child = node->findChild(name);
+        node = child ? child : node->findDescendant(name);
         start = end + 1;
     }
     return node;
@@ -353,6 +363,129 @@ TEST_F(WornItems, MadeUpHeroineIsOnePieceWithEveryColourAndEarring) {
     for (int n = 0; n < 12; ++n) expectOnePieceWearing("char_makeUp.csb", {480, 230}, makeUp(n));
 }
 
+// She rides the bicycle ------------------------------------------------------------------------------
+
+/// The saddle's top in the bicycle picture's node space (y up): from x, to x, at y.
+constexpr float saddleFromX = 64, saddleToX = 102, saddleTopY = 110;
+/// How far above the saddle's top her hip joints may be while she sits.
+constexpr float seatedHipHeight = 16;
+/// The centres of the two pedals in the pedals picture's node space.
+constexpr Vec2 pedalCentres[] = {{32, 58}, {32, 6}};
+/// How far the ball of a foot may be from its pedal's centre.
+constexpr float pedalReach = 8;
+
+float distanceBetween(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+TEST_F(DrawnArtTest, OnTheBicycleSheSitsOnTheSaddleWithHerFeetOnThePedals) {
+    Node* gym = addLayout("gym.csb", {0, 0});
+    Node* girl = gym->childByName("girl3");
+    std::shared_ptr<const LayoutFile> file = layoutFileFor("trainerForGym3.csb");
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make("trainerForGym3.csb");
+    timeline->runOn(girl);
+    const AffineTransform bicycle = gym->childByName("bicycle")->nodeToWorldTransform();
+    const Vec2 saddleFrom = bicycle.apply({saddleFromX, saddleTopY}), saddleTo = bicycle.apply({saddleToX, saddleTopY});
+    for (const auto& [animation, range] : file->timeline->animations) {
+        for (int frame = range.start; frame <= range.end; ++frame) {
+            timeline->gotoFrameAndPause(frame);
+            for (const char* side : {"L", "R"}) {
+                const Vec2 hip = girl->childByName(std::string("leg") + side)->nodeToWorldTransform().apply({0, 0});
+                EXPECT_TRUE(hip.x >= saddleFrom.x && hip.x <= saddleTo.x && hip.y >= saddleFrom.y &&
+                            hip.y <= saddleFrom.y + seatedHipHeight)
+                    << animation << " at frame " << frame << ": hip " << side << " at " << hip.x << ", " << hip.y;
+            }
+            const AffineTransform pedals = girl->childByName("pedals")->nodeToWorldTransform();
+            const Node* feet[] = {nodeAt(girl, "legR/kneeR/footR"), nodeAt(girl, "legL/kneeL/footL")};
+            for (int n = 0; n < 2; ++n) {
+                ASSERT_NE(feet[n], nullptr);
+                const Vec2 ball = feet[n]->nodeToWorldTransform().apply({0, 0});
+                const Vec2 pedal = pedals.apply(pedalCentres[n]);
+                EXPECT_LE(distanceBetween(ball, pedal), pedalReach)
+                    << animation << " at frame " << frame << ": foot " << n << " at " << ball.x << ", " << ball.y
+                    << ", its pedal at " << pedal.x << ", " << pedal.y;
+            }
+        }
+    }
+}
+
+// The dancer's three moves ------------------------------------------------------------------------
+
+/// The Stage's dancer (both dancers are built from this file) and the moves her buttons choose.
+const char* const dancerLayout = "char_girlA_dance_0.csb";
+const char* const danceMoves[] = {"dance_0", "dance_1", "dance_2"};
+/// How much of two moves' middle poses lies in one of them only (their masks' difference over their
+/// union), at the least: the figures differ by more than a turned hand.
+constexpr double clearlyDifferent = 0.3;
+/// How far her neck stays above her pelvis at the least: upright, never lying in the air (standing,
+/// it is 74 points above).
+constexpr float uprightNeck = 50;
+
+/// The width and height of the covered pixels' bounding box.
+Size extentOf(const CoverageMask& mask) {
+    int left = mask.width, right = -1, top = mask.height, bottom = -1;
+    for (int y = 0; y < mask.height; ++y) {
+        const std::uint8_t* row = mask.covered.data() + static_cast<std::size_t>(y * mask.width);
+        for (int x = 0; x < mask.width; ++x) {
+            if (!row[x]) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0};
+    return {static_cast<float>(right - left + 1), static_cast<float>(bottom - top + 1)};
+}
+
+/// The share of the pixels covered by either mask that only one of them covers.
+double differenceShare(const CoverageMask& one, const CoverageMask& other) {
+    std::size_t either = 0, onlyOne = 0;
+    for (std::size_t index = 0; index < one.covered.size(); ++index) {
+        either += one.covered[index] || other.covered[index];
+        onlyOne += one.covered[index] != other.covered[index];
+    }
+    return either ? static_cast<double>(onlyOne) / static_cast<double>(either) : 0;
+}
+
+TEST_F(DrawnArtTest, EachDanceMoveIsADanceOfItsOwnInUprightPosesOfOnePiece) {
+    Node* backdrop = addBackdrop();
+    Node* dancer = addLayout(dancerLayout, {480, 150});
+    Node* pelvis = dancer->childByName("body");
+    Node* neck = nodeAt(dancer, "body/waist/neck");
+    ASSERT_NE(pelvis, nullptr);
+    ASSERT_NE(neck, nullptr);
+    std::shared_ptr<const LayoutFile> file = layoutFileFor(dancerLayout);
+    ASSERT_NE(file, nullptr);
+    std::shared_ptr<Timeline> timeline = Timeline::make(dancerLayout);
+    timeline->runOn(dancer);
+    Canvas canvas;
+
+    std::vector<CoverageMask> middlePoses;
+    for (const char* move : danceMoves) {
+        ASSERT_TRUE(file->timeline->animations.contains(move)) << move;
+        const auto& range = file->timeline->animations.at(move);
+        const int middle = (range.start + range.end) / 2;
+        for (int frame = range.start; frame <= range.end; ++frame) {
+            timeline->gotoFrameAndPause(frame);
+            CoverageMask mask = coverageOf(canvas, *backdrop);
+            EXPECT_EQ(partsOf(mask).size(), 1u) << move << " at frame " << frame;
+            Size extent = extentOf(mask);
+            EXPECT_GT(extent.height, extent.width) << move << " at frame " << frame << ": lying in the air";
+            float neckHeight = neck->nodeToWorldTransform().apply({0, 0}).y - pelvis->nodeToWorldTransform().apply({0, 0}).y;
+            EXPECT_GT(neckHeight, uprightNeck) << move << " at frame " << frame << ": her head is not above her hips";
+            if (frame == middle) middlePoses.push_back(std::move(mask));
+        }
+    }
+    ASSERT_EQ(middlePoses.size(), std::size(danceMoves));
+    for (std::size_t one = 0; one < middlePoses.size(); ++one) {
+        for (std::size_t other = one + 1; other < middlePoses.size(); ++other) {
+            double share = differenceShare(middlePoses[one], middlePoses[other]);
+            EXPECT_GT(share, clearlyDifferent) << danceMoves[one] << " and " << danceMoves[other]
+                                               << " look alike half-way through: " << share << " of them differs";
+        }
+    }
+}
+
 // No drawing is cut by its own picture -------------------------------------------------------------
 
 /// Pictures drawn to fill their whole box (backgrounds, bands, bars, curtains, the stage's garlands
@@ -369,7 +502,7 @@ const std::set<std::string> fillTheirBox = {
     "stage/item_0/5.png", "stage/item_1/0.png", "stage/item_1/1.png", "stage/item_1/2.png", "stage/item_1/3.png",
     "stage/item_1/4.png", "stage/item_1/5.png", "stage/item_2/0.png", "stage/item_2/1.png", "stage/item_2/2.png",
     "stage/item_2/3.png", "stage/item_2/4.png", "stage/item_2/5.png",
-    "makeUp/body.png", "salon_body.png", "gym/heroine.png", "gym/handles.png", "scenes/treatment/girl_legs.png",
+    "makeUp/body.png", "salon_body.png", "gym/cable.png", "gym/handles.png", "scenes/treatment/girl_legs.png",
     "scenes/treatment/needle.png", "scenes/treatment/cuff_needle.png", "scenes/treatment/steth_tube.png",
 };
 
@@ -492,6 +625,172 @@ TEST_F(DrawnArtTest, SalonHandEndsOnHerHairWhereTheToolWorks) {
     Vec2 fingertip = pointer->childByName("salonHand")->nodeToWorldTransform().apply(salonFingertip);
     Rect head = worldBox(*salon->childByName("headDummy"));
     EXPECT_TRUE(head.containsPoint(fingertip)) << "fingertip at " << fingertip.x << ", " << fingertip.y;
+}
+
+// Hands that hint point with the index finger -----------------------------------------------------
+
+/// Where a hint picture shows the pointing hand: its box in picture pixels from the top-left
+/// corner, and whether it points down (the reference drawn upside down).
+struct HandHint {
+    const char* picture;
+    float x, y, width, height;
+    bool pointsDown;
+};
+
+std::ostream& operator<<(std::ostream& stream, const HandHint& hint) { return stream << hint.picture; }
+
+/// Every hint picture with a hand in it, where tools/draw_hint_hands.py puts the hand.
+const HandHint handHints[] = {
+    {"gym/text_hold.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
+    {"gym/text_again.png", 78.08f, 3.24f, 28.8f, 43.2f, true},
+    {"scenes/treatment/pointer.png", 8, 3, 40, 60, true},
+    {"salon_hand.png", 30, 3, 40, 60, false},
+};
+
+/// How much of the skin of a hint's hand and of the reference hand must coincide (shared pixels
+/// over the pixels of either); the small hands of the gym's bars lose some to their outlines.
+constexpr double handLikeness = 0.7;
+
+/// Whether a pixel shows the heroine's skin (the palette's skin colour, opaque).
+bool isSkin(SDL_Surface* picture, int x, int y) {
+    const Uint32 value = static_cast<const Uint32*>(picture->pixels)[y * picture->pitch / 4 + x];
+    const int alpha = static_cast<int>(value >> 24), red = static_cast<int>((value >> 16) & 0xff);
+    const int green = static_cast<int>((value >> 8) & 0xff), blue = static_cast<int>(value & 0xff);
+    return alpha >= 200 && std::abs(red - 0xff) + std::abs(green - 0xdc) + std::abs(blue - 0xc4) < 40;
+}
+
+SurfacePointer loadArgb(const fs::path& file) {
+    SurfacePointer loaded(IMG_Load(file.c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePointer(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+class HintHands : public testing::TestWithParam<HandHint> {};
+
+TEST_P(HintHands, ShowThePointingHandOfTheReference) {
+    const HandHint& hint = GetParam();
+    SurfacePointer reference = loadArgb(sources / "tests/render/reference/pointing_hand.png");
+    SurfacePointer picture = loadArgb(pack / hint.picture);
+    ASSERT_TRUE(reference && picture) << IMG_GetError();
+    int shared = 0, either = 0;
+    for (int v = 0; v < reference->h; ++v) {
+        for (int u = 0; u < reference->w; ++u) {
+            const int x = static_cast<int>(hint.x + (u + 0.5f) * hint.width / static_cast<float>(reference->w));
+            const float down = (hint.pointsDown ? static_cast<float>(reference->h - 1 - v) : static_cast<float>(v));
+            const int y = static_cast<int>(hint.y + (down + 0.5f) * hint.height / static_cast<float>(reference->h));
+            ASSERT_TRUE(x >= 0 && y >= 0 && x < picture->w && y < picture->h) << "the hand's box leaves the picture";
+            const bool inReference = isSkin(reference.get(), u, v), inPicture = isSkin(picture.get(), x, y);
+            shared += inReference && inPicture;
+            either += inReference || inPicture;
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(shared) / either, handLikeness) << shared << " of " << either << " skin pixels shared";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandHint, HintHands, testing::ValuesIn(handHints));
+
+// Buttons fit a child's finger ----------------------------------------------------------------------
+
+/// Points a fingertip needs on each side of a button (the usual touch-target guideline).
+constexpr float fingerSide = 44;
+
+/// The buttons of one scene's layout: the nodes the game hit-tests, each by a path of names below
+/// the layout's root (see `nodeAt`).
+struct SceneButtons {
+    std::string layout;
+    std::vector<std::string> buttons;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SceneButtons& scene) { return stream << scene.layout; }
+
+const SceneButtons sceneButtons[] = {
+    {"mainMenu.csb", {"playBtn", "moreFun", "title", "touchLoc"}},
+    {"mainAd.csb", {"privacyBtn", "ad", "ad/cross", "newImg", "modal/cross", "modal/btnOk"}},
+    {"exitMenu.csb", {"text/yes", "text/no"}},
+    {"exitMenuLand.csb", {"text/yes", "text/no", "text/rateus", "text/exitAd_0", "text/exitAd_1"}},
+    {"selection.csb", {"level_0", "level_1", "level_2", "level_3", "level_4", "level_5", "num_0", "num_1", "num_2",
+                       "num_3", "num_4", "num_5"}},
+    {"treatment.csb", {"btns/btn_0", "btns/btn_1", "btns/btn_2", "btns/btn_3", "btns/btn_4", "btns/btn_5", "touchLoc",
+                       "sponge", "bottle", "injection", "bloodPressure", "xRay"}},
+    {"gym.csb", {"btns/btn0", "btns/btn1", "btns/btn2"}},
+    {"hairSalon.csb", {"btns/btn1", "btns/btn2", "btns/btn3", "btns/btn4", "btns/btn5", "btns1/btn1", "btns1/btn2",
+                       "btns1/btn3", "btns1/btn4", "btns1/btn5", "grid/c_0", "grid/c_1", "grid/c_2", "germs/germ1",
+                       "germs/germ2", "germs/germ3", "germs/germ4", "shampoo", "shower", "towel", "steamer", "comb",
+                       "headDummy"}},
+    {"makeUp.csb", {"btn0", "btn1", "btn2", "btn3", "btn4", "grid/up", "grid/down", "rect"}},
+    {"dressUp.csb", {"btn0", "btn1", "btn2", "btn3", "btn4", "grid/up", "grid/down"}},
+    {"dance.csb", {"stageBtn/btn_0", "stageBtn/btn_1", "stageBtn/btn_2", "stageBtn/btn_3", "stageBtn/tickBtn",
+                   "danceBtn/btn_0", "danceBtn/btn_1", "danceBtn/btn_2", "danceBtn/btn_3", "danceBtn/btn_4",
+                   "danceBtn/opt_0", "danceBtn/opt_1", "danceBtn/opt_2", "danceBtn/tickBtn", "danceBtn/replay"}},
+    {"sceneEnd_0.csb", {"home", "replay", "capture", "next_btn"}},
+    {"snapShot.csb", {"frame/next", "frame/save", "frame/cross"}},
+};
+
+/// Buttons left smaller than a finger because at full size they would overlap the neighbour named,
+/// with the reason. None today: a new one names its neighbour here, and the test checks the claim.
+struct SmallButton {
+    std::string layout;
+    std::string button;
+    std::string neighbour;
+    const char* reason;
+};
+
+const std::vector<SmallButton> smallButtons = {};
+
+/// A button's box at rest: buttons that grow in (by their intro or by the game) start at scale 0 in
+/// their layout and stand at scale 1 once shown, and so do the panels that carry them.
+Rect restingBox(Node* root, Node* button) {
+    for (Node* node = button; node && node != root->parent(); node = node->parent()) {
+        if (node->scaleX() == 0 || node->scaleY() == 0) node->setScale(1);
+    }
+    return worldBox(*button);
+}
+
+/// A box grown about its middle to a finger's size on each side it falls short.
+Rect fingerSized(const Rect& box) {
+    float width = std::max(box.size.width, fingerSide), height = std::max(box.size.height, fingerSide);
+    Vec2 middle = box.centre();
+    return {middle.x - width / 2, middle.y - height / 2, width, height};
+}
+
+class ButtonsFitAFinger : public DrawnArtTest, public testing::WithParamInterface<SceneButtons> {};
+
+TEST_P(ButtonsFitAFinger, OnEachSideUnlessTheyWouldOverlap) {
+    const SceneButtons& scene = GetParam();
+    Node* root = addLayout(scene.layout, {0, 0});
+    for (const std::string& path : scene.buttons) {
+        Node* button = nodeAt(root, path);
+        ASSERT_NE(button, nullptr) << path;
+        Rect box = restingBox(root, button);
+        auto small = std::find_if(smallButtons.begin(), smallButtons.end(), [&](const SmallButton& listed) {
+            return listed.layout == scene.layout && listed.button == path;
+        });
+        bool fits = box.size.width >= fingerSide && box.size.height >= fingerSide;
+        if (small == smallButtons.end()) {
+            EXPECT_TRUE(fits) << path << " is " << box.size.width << " x " << box.size.height << " points";
+            continue;
+        }
+        EXPECT_FALSE(fits) << path << " fits a finger now: unlist it";
+        Node* neighbour = nodeAt(root, small->neighbour);
+        ASSERT_NE(neighbour, nullptr) << small->neighbour;
+        EXPECT_TRUE(fingerSized(box).intersectsRect(restingBox(root, neighbour)))
+            << path << " could grow to a finger's size without meeting " << small->neighbour;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, ButtonsFitAFinger, testing::ValuesIn(sceneButtons));
+
+/// The buttons the scenes make from a picture at its own size: home, next, photo and sound.
+const char* const pictureButtons[] = {"home.png", "next_btn.png", "capture.png", "soundOn.png", "soundOff.png"};
+
+TEST(PictureButtons, FitAFingerOnEachSide) {
+    for (const char* path : pictureButtons) {
+        SurfacePointer picture(IMG_Load((pack / path).c_str()));
+        ASSERT_TRUE(picture) << path << ": " << IMG_GetError();
+        EXPECT_GE(picture->w, fingerSide) << path;
+        EXPECT_GE(picture->h, fingerSide) << path;
+    }
 }
 
 }  // namespace

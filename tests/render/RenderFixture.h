@@ -54,6 +54,18 @@ inline Pixel pixelOf(SDL_Surface* surface, int x, int y) {
     return {redPart, greenPart, bluePart};
 }
 
+/// How many pixels of two pictures of one size differ in any channel.
+inline int differingPixels(SDL_Surface* first, SDL_Surface* second) {
+    int differing = 0;
+    for (int y = 0; y < first->h; ++y) {
+        for (int x = 0; x < first->w; ++x) {
+            Pixel one = pixelOf(first, x, y), other = pixelOf(second, x, y);
+            if (one.red != other.red || one.green != other.green || one.blue != other.blue) ++differing;
+        }
+    }
+    return differing;
+}
+
 /// Frees a surface when it goes.
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -94,6 +106,13 @@ protected:
                      SDL_MapRGBA(picture->format, static_cast<Uint8>(colour.red), static_cast<Uint8>(colour.green),
                                  static_cast<Uint8>(colour.blue), SDL_ALPHA_OPAQUE));
         ASSERT_EQ(IMG_SavePNG(picture.get(), folder.file(name).c_str()), 0) << IMG_GetError();
+    }
+
+    /// The red, blue and white 100 x 50 pictures most drawing tests place.
+    void writePlainPictures() {
+        writePicture("red.png", 100, 50, red);
+        writePicture("blue.png", 100, 50, blue);
+        writePicture("white.png", 100, 50, white);
     }
 
     /// Runs a new scene as the first scene and returns it.

@@ -34,24 +34,11 @@ struct SoftwareScreen {
     SDL_Renderer* renderer;
 };
 
-int differingPixels(SDL_Surface* first, SDL_Surface* second) {
-    int differing = 0;
-    for (int y = 0; y < first->h; ++y) {
-        for (int x = 0; x < first->w; ++x) {
-            Pixel one = pixelOf(first, x, y), other = pixelOf(second, x, y);
-            if (one.red != other.red || one.green != other.green || one.blue != other.blue) ++differing;
-        }
-    }
-    return differing;
-}
-
 class RendererReplacementTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        writePicture("red.png", 100, 50, red);
-        writePicture("blue.png", 100, 50, blue);
-        writePicture("white.png", 100, 50, white);
+        writePlainPictures();
         writePicture("floor.png", 960, 640, {40, 60, 80});
         scene = runScene();
         buildSceneOfEveryKindOfPicture();

@@ -52,18 +52,6 @@ private:
     std::optional<SceneRenderer> sceneRenderer_;
 };
 
-/// How many pixels of two pictures of one size differ in any channel.
-int differingPixels(SDL_Surface* first, SDL_Surface* second) {
-    int differing = 0;
-    for (int y = 0; y < first->h; ++y) {
-        for (int x = 0; x < first->w; ++x) {
-            Pixel one = pixelOf(first, x, y), other = pixelOf(second, x, y);
-            if (one.red != other.red || one.green != other.green || one.blue != other.blue) ++differing;
-        }
-    }
-    return differing;
-}
-
 /// A 100 x 50 picture whose colour changes with every pixel, opaque but for a see-through white
 /// 10 x 10 square when `holed`.
 SurfacePointer patternedPicture(bool holed) {
@@ -84,9 +72,7 @@ class SceneRendererTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        writePicture("red.png", 100, 50, red);
-        writePicture("blue.png", 100, 50, blue);
-        writePicture("white.png", 100, 50, white);
+        writePlainPictures();
         writeHalves("halves.png");
         scene = runScene();
     }

@@ -13,8 +13,9 @@ its words (word accuracy = 1 - word error rate, from the edit distance between t
 Ends with status 1 if a line fails, 77 when sox or pocketsphinx is missing.
 
 --mix measures what a child hears instead (nothing passes or fails): every line over the music as
-the game plays it (full volume, from the music's start), and every praise combination (line, chime
-and note at once) over the music, each mix turned down as a whole to keep it under full scale as
+the game plays it (full volume, from the music's start, ducked under the line as the sound backend
+ducks it), and every praise combination (line, chime and note at once) over the music, each mix
+turned down as a whole to keep it under full scale as
 the sound backend's limiter does; it prints the word accuracy of each and the lowest and median.
 """
 import array
@@ -44,6 +45,8 @@ PRAISE_CHIMES = ["sounds/success_%d.mp3" % number for number in range(3)]
 PRAISE_NOTES = ["sounds/mu_7%d.mp3" % number for number in range(8)]
 # A mix is turned down to this peak, as the limiter keeps the output under full scale.
 MIX_PEAK = 0.9
+# The music under a voice line, as the sound backend ducks it (engine/sound/MusicDucking), in dB.
+MUSIC_DUCKING_DECIBELS = -10
 
 
 def words(text):
@@ -158,7 +161,7 @@ def summarise(title, accuracies):
 
 def measure_mixes(lines, decoder, work):
     texts = dict(lines)
-    music = decoder.samples(MUSIC)
+    music = [value * 10 ** (MUSIC_DUCKING_DECIBELS / 20) for value in decoder.samples(MUSIC)]
     over_music = [(path, text, mixed(cut_lead(decoder.samples(path), work), [music])) for path, text in lines]
     # The praise as the game starts it: the line (with any pause before its words) and its tunes at once.
     praise = [("%s + %s + %s" % (line, chime, note), texts[line],

@@ -45,6 +45,9 @@ VOICE_EFFECTS = ["treble", "+3", "reverb", "12", "50", "40", "highpass", "70", "
 VOICE_LEAD = ["pad", "0.03", "0"]
 VOICE_TAIL = ["pad", "0", "0.12"]
 TRIM_SILENCE = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
+# A voice line's file is tagged as speech (ID3 genre "Speech"): the sound backend ducks the music
+# while a file so tagged plays (engine/sound/MusicDucking).
+VOICE_TAG = ["--tg", "Speech", "--id3v2-only"]
 # MP3: variable bit rate around 80 kbit/s, mono; lame writes the gapless tag the decoders use.
 LAME = ["lame", "--quiet", "-V", "4", "-m", "m", "--resample", "44.1"]
 
@@ -150,12 +153,12 @@ def render_music(source, work, loop, soundfont):
     return tune, ["--fade-ends", str(END_FADE_SECONDS)]
 
 
-def encode_whole_file(finished, output):
+def encode_whole_file(finished, output, tags):
     """Encodes the finished sound under its name whole or not at all, by the writer rule of the C++
     tools (engine/files/WholeFileWriter): written beside its name, then renamed over it."""
     partial = output + ".part"
     if output.endswith(".mp3"):
-        run([*LAME, finished, partial])
+        run([*LAME, *tags, finished, partial])
     elif output.endswith(".wav"):
         sox(finished, "-t", "wav", partial)
     else:
@@ -188,7 +191,7 @@ def main():
             group = "jingle" if options.kind == "music" and not options.loop else options.kind
             run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[group]),
                  "--ceiling", str(CEILING), *finish])
-            encode_whole_file(finished, options.output)
+            encode_whole_file(finished, options.output, VOICE_TAG if options.kind == "voice" else [])
     except (RenderError, OSError) as error:
         print("render_sound: %s" % error, file=sys.stderr)
         return 1

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/MusicDucking.h"
 #include "tests/sounds/MixerDecoding.h"
 #include "tools/PlaceholderSounds.h"
 #include "tools/SoundLevels.h"
@@ -271,6 +272,8 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
     const LoudnessGoal goal = loudnessGoals.at(sound.group == "music" && !loops ? "jingle" : sound.group);
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
     if (sound.group == "voice") expectACleanVoice(decoded);
+    EXPECT_EQ(engine::MusicDucking::isVoiceLine(readText(file).substr(0, 1024)), sound.group == "voice")
+        << "a voice line is tagged as speech, for the music to duck under it; nothing else is";
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";
     EXPECT_LT(sounds::largestClickRatio(decoded, true), largestClickRatio) << "a click: a step far larger than any other within 5 ms";

@@ -39,6 +39,7 @@ EXIT_SKIPPED = 77
 # The silence the recogniser gets either side of the words (seconds), and what counts as silence.
 FRAME_SILENCE = "0.2"
 SILENCE_LEVEL = "-45d"
+CUT_LEAD = ["silence", "1", "0.01", SILENCE_LEVEL]
 MUSIC = "sounds/bg.mp3"
 PRAISE_LINES = ["sounds/ex_%d.mp3" % number for number in range(6)]
 PRAISE_CHIMES = ["sounds/success_%d.mp3" % number for number in range(3)]
@@ -77,19 +78,29 @@ def read_table(path):
 
 
 class Decoder:
-    """Decoded sounds of the pack as 44.1 kHz samples in [-1, 1], each decoded once."""
+    """Sounds of the pack decoded as the game hears them (44.1 kHz mono WAV files), each decoded once."""
 
     def __init__(self, pack, tool, work):
-        self.pack, self.tool, self.work, self.sounds = pack, tool, work, {}
+        self.pack, self.tool, self.work, self.files, self.sounds = pack, tool, work, {}, {}
 
-    def samples(self, path):
-        if path not in self.sounds:
-            decoded = os.path.join(self.work, "decoded%d.wav" % len(self.sounds))
+    def file(self, path):
+        if path not in self.files:
+            decoded = os.path.join(self.work, "decoded%d.wav" % len(self.files))
             subprocess.run([self.tool, os.path.join(self.pack, path), decoded], check=True,
                            env=dict(os.environ, SDL_AUDIODRIVER="dummy"), stdout=subprocess.DEVNULL)
-            with wave.open(decoded) as sound:
-                self.sounds[path] = [value / 32768 for value in array.array("h", sound.readframes(sound.getnframes()))]
+            self.files[path] = decoded
+        return self.files[path]
+
+    def samples(self, path):
+        """The samples in [-1, 1]."""
+        if path not in self.sounds:
+            self.sounds[path] = read_wave(self.file(path))
         return self.sounds[path]
+
+
+def read_wave(path):
+    with wave.open(path) as sound:
+        return [value / 32768 for value in array.array("h", sound.readframes(sound.getnframes()))]
 
 
 def write_wave(path, samples):
@@ -100,13 +111,11 @@ def write_wave(path, samples):
         sound.writeframes(array.array("h", (max(-32767, min(32767, round(value * 32767))) for value in samples)).tobytes())
 
 
-def cut_lead(samples, work):
-    """The samples from where the words start (sox's silence detector), as a file."""
-    whole, cut = os.path.join(work, "whole.wav"), os.path.join(work, "cut.wav")
-    write_wave(whole, samples)
-    subprocess.run(["sox", "-V1", whole, cut, "silence", "1", "0.01", SILENCE_LEVEL], check=True)
-    with wave.open(cut) as sound:
-        return [value / 32768 for value in array.array("h", sound.readframes(sound.getnframes()))]
+def cut_lead(path, work):
+    """The sound from where its words start (sox's silence detector), as samples."""
+    cut = os.path.join(work, "cut.wav")
+    subprocess.run(["sox", "-V1", path, cut, *CUT_LEAD], check=True)
+    return read_wave(cut)
 
 
 def mixed(voice, others):
@@ -119,16 +128,20 @@ def mixed(voice, others):
     return [value * min(1, MIX_PEAK / peak) for value in mix]
 
 
-def recognise(sounds, work):
-    """What pocketsphinx hears in each list of samples, in order."""
+def recognise(sounds, work, cut=False):
+    """What pocketsphinx hears in each sound (a WAV file, or samples), in order; `cut` takes off the
+    silence before the words."""
     control = os.path.join(work, "lines.ctl")
     with open(control, "w") as listing:
-        for index, samples in enumerate(sounds):
+        for index, sound in enumerate(sounds):
             listing.write("line%d\n" % index)
-            source = os.path.join(work, "source%d.wav" % index)
-            write_wave(source, samples)
+            source = sound
+            if not isinstance(sound, str):
+                source = os.path.join(work, "source%d.wav" % index)
+                write_wave(source, sound)
             subprocess.run(["sox", "-R", "-V1", source, "-r", "16000", "-c", "1", "-b", "16", os.path.join(work, "line%d.wav" % index),
-                            "pad", FRAME_SILENCE, FRAME_SILENCE, "pitch", str(-VOICE_PITCH_CENTS)], check=True)
+                            *(CUT_LEAD if cut else []), "pad", FRAME_SILENCE, FRAME_SILENCE, "pitch", str(-VOICE_PITCH_CENTS)],
+                           check=True)
     hypotheses = os.path.join(work, "heard.txt")
     subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-adchdr", "44", "-cepdir", work, "-cepext", ".wav",
                     "-ctl", control, "-hyp", hypotheses, "-cmn", "batch", "-logfn", os.devnull], check=True,
@@ -143,7 +156,7 @@ def recognise(sounds, work):
 
 
 def check_lines(lines, decoder, work, report):
-    heard = recognise([cut_lead(decoder.samples(path), work) for path, _ in lines], work)
+    heard = recognise([decoder.file(path) for path, _ in lines], work, cut=True)
     failures = 0
     for (path, text), hypothesis in zip(lines, heard):
         accuracy = word_accuracy(words(text), words(hypothesis))
@@ -162,7 +175,7 @@ def summarise(title, accuracies):
 def measure_mixes(lines, decoder, work):
     texts = dict(lines)
     music = [value * 10 ** (MUSIC_DUCKING_DECIBELS / 20) for value in decoder.samples(MUSIC)]
-    over_music = [(path, text, mixed(cut_lead(decoder.samples(path), work), [music])) for path, text in lines]
+    over_music = [(path, text, mixed(cut_lead(decoder.file(path), work), [music])) for path, text in lines]
     # The praise as the game starts it: the line (with any pause before its words) and its tunes at once.
     praise = [("%s + %s + %s" % (line, chime, note), texts[line],
                mixed(decoder.samples(line), [decoder.samples(chime), decoder.samples(note), music]))

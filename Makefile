@@ -1,4 +1,4 @@
-.PHONY: play test screens sounds-sheet web play-web
+.PHONY: play test screens sounds-sheet voice-mix web play-web
 
 # Builds the game and starts it.
 play:
@@ -16,6 +16,10 @@ screens:
 # Writes docs/sounds/index.html: every sound with its waveform and a player.
 sounds-sheet:
 	bash scripts/sounds_sheet.sh
+
+# Measures with a speech recogniser how well the voice lines come through the music and the praise.
+voice-mix:
+	bash scripts/voice_mix.sh
 
 # Builds the game for the browser into build/web/ (page, script, WebAssembly, data pack).
 web:

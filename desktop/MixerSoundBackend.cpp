@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string_view>
 
 #include "engine/base/Log.h"
 
@@ -16,6 +18,8 @@ constexpr int outputChannels = 2;
 /// Samples per mixing buffer: about 23 ms at 44.1 kHz, short enough for a click to feel at once.
 constexpr int bufferSamples = 1024;
 constexpr int fullPan = 255;
+/// Bytes read from the start of an effect's file to find its tag (the build's voice tag is near 100).
+constexpr std::size_t voiceTagBytes = 1024;
 
 int mixerVolume(float share) { return static_cast<int>(std::lround(std::clamp(share, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -31,7 +35,9 @@ MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
         }
         startedAudio_ = true;
     }
-    if (Mix_OpenAudio(sampleRate, MIX_DEFAULT_FORMAT, outputChannels, bufferSamples) != 0) {
+    // The format may not change: the limiter needs the floating-point mix, which SDL converts for the device.
+    if (Mix_OpenAudioDevice(sampleRate, AUDIO_F32SYS, outputChannels, bufferSamples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         engine::logWarning("sound: no audio device (%s): the game plays silently", Mix_GetError());
         return;
     }
@@ -39,11 +45,34 @@ MixerSoundBackend::MixerSoundBackend() : channelGains_(effectChannels, 1.0f) {
     // Optional decoders for real sound files; the placeholder pack is WAV, which needs none.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(effectChannels);
+    limitOutput();
 }
+
+void MixerSoundBackend::limitOutput() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
+    limiter_ = std::make_unique<engine::OutputLimiter>(engine::OutputLimiter::Settings{.sampleRate = rate, .channels = channels});
+    Mix_SetPostMix(finishMix, this);
+}
+
+void MixerSoundBackend::finishMix(void* backend, Uint8* stream, int bytes) {
+    auto* self = static_cast<MixerSoundBackend*>(backend);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(self->limiter_->channels());
+    bool voicePlaying = false;
+    for (int channel = 0; channel < effectChannels; ++channel) voicePlaying = voicePlaying || (self->voiceChannels_[channel] && Mix_Playing(channel));
+    // Takes effect from the next buffer: SDL_mixer has already mixed the music into this one.
+    self->ducking_.step(voicePlaying, frames);
+    self->applyMusicVolume();
+    self->limiter_->process(reinterpret_cast<float*>(stream), frames);
+}
+
+void MixerSoundBackend::applyMusicVolume() { Mix_VolumeMusic(mixerVolume(musicVolume_ * ducking_.gain())); }
 
 MixerSoundBackend::~MixerSoundBackend() {
     if (deviceOpen_) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         freeMusic();
         for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
@@ -67,6 +96,10 @@ Mix_Chunk* MixerSoundBackend::chunkFor(const std::string& path) {
         return nullptr;
     }
     chunks_.emplace(path, chunk);
+    std::string start(voiceTagBytes, '\0');
+    std::ifstream file(path, std::ios::binary);
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    if (engine::MusicDucking::isVoiceLine(std::string_view(start).substr(0, static_cast<std::size_t>(file.gcount())))) voiceLines_.insert(path);
     return chunk;
 }
 
@@ -86,6 +119,7 @@ int MixerSoundBackend::playEffect(const std::string& path, bool loop, float, flo
     applyVolume(channel);
     // Centre is full on both sides; a pan to one side lowers only the other side.
     Mix_SetPanning(channel, panShare(1 - pan), panShare(1 + pan));
+    voiceChannels_[static_cast<std::size_t>(channel)] = voiceLines_.contains(path);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
     return nextEffectId_++;
 }
@@ -126,7 +160,7 @@ void MixerSoundBackend::playMusic(const std::string& path, bool loop) {
         logUnplayable(path);
         return;
     }
-    Mix_VolumeMusic(mixerVolume(musicVolume_));
+    applyMusicVolume();
     if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
         logUnplayable(path);
         return;
@@ -145,7 +179,7 @@ void MixerSoundBackend::resumeMusic() {
 
 void MixerSoundBackend::setMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (deviceOpen_) Mix_VolumeMusic(mixerVolume(musicVolume_));
+    if (deviceOpen_) applyMusicVolume();
 }
 
 }  // namespace desktop

@@ -24,7 +24,7 @@ constexpr double lowestPitchHertz = 20;
 constexpr double highestPitchHertz = 8000;
 /// Accepted lengths (seconds).
 constexpr double shortestSeconds = 0.02;
-constexpr double longestSeconds = 30;
+constexpr double longestSeconds = 90;
 /// The loudest sample as a share of full scale: placeholders stay soft and never clip.
 constexpr double peakShare = 0.6;
 constexpr double fullScale = 32767;

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/sound/OutputLimiter.h"
+
 namespace sounds {
 namespace {
 
@@ -18,6 +20,7 @@ constexpr double absoluteGateLufs = -70;
 constexpr double relativeGateLu = -10;
 constexpr double silenceDecibels = -120;
 constexpr double limiterLookaheadSeconds = 0.005;
+constexpr double limiterReleaseSeconds = 0.05;
 constexpr int levellingRounds = 6;
 
 /// One second-order section, direct form I.
@@ -44,12 +47,27 @@ Biquad headShelf(int sampleRate) {
             2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
 }
 
-Biquad lowCut(int sampleRate) {
-    const double frequency = 38.13547087602444, quality = 0.5003270373238773;
+/// A second-order high-pass; the loudness standard's own section keeps 1, -2, 1 as its numerator.
+Biquad highPass(int sampleRate, double frequency, double quality, bool standardNumerator) {
     const double k = std::tan(std::numbers::pi * frequency / sampleRate);
     const double a0 = 1 + k / quality + k * k;
-    return {1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
+    const double scale = standardNumerator ? 1 : 1 / a0;
+    return {scale, -2 * scale, scale, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
 }
+
+Biquad lowPass(int sampleRate, double frequency) {
+    const double k = std::tan(std::numbers::pi * frequency / sampleRate), quality = std::numbers::sqrt2 / 2;
+    const double a0 = 1 + k / quality + k * k;
+    return {k * k / a0, 2 * k * k / a0, k * k / a0, 2 * (k * k - 1) / a0, (1 - k / quality + k * k) / a0};
+}
+
+MonoSound filtered(const MonoSound& sound, Biquad filter) {
+    MonoSound passed = sound;
+    for (float& sample : passed.samples) sample = static_cast<float>(filter.step(sample));
+    return passed;
+}
+
+Biquad lowCut(int sampleRate) { return highPass(sampleRate, 38.13547087602444, 0.5003270373238773, true); }
 
 double lufsOfMeanSquare(double meanSquare) {
     return meanSquare > 0 ? -0.691 + 10 * std::log10(meanSquare) : absoluteGateLufs;
@@ -120,47 +138,96 @@ double loopSeamRatio(const MonoSound& sound) {
     return largestStep > 0 ? seam / largestStep : (seam > 0 ? 1e9 : 0);
 }
 
+double largestClickRatio(const MonoSound& sound, bool loops, double windowSeconds, float floorStep) {
+    const std::vector<float>& samples = sound.samples;
+    const long count = static_cast<long>(samples.size());
+    if (count < 3) return 0;
+    const long reach = std::max(2L, static_cast<long>(windowSeconds * sound.sampleRate));
+    // Steps of a loop run on round its seam: the sound is taken three times and the middle judged.
+    const long copies = loops ? 3 : 1, total = count * copies, from = loops ? count : 1, to = loops ? 2 * count : count;
+    std::vector<float> steps(static_cast<std::size_t>(total), 0.0f);
+    for (long i = 1; i < total; ++i) steps[i] = std::fabs(samples[i % count] - samples[(i - 1) % count]);
+    // The largest step among the `reach` before each step (its neighbour excluded), then among the
+    // `reach` after it: sliding maxima, one pass each way.
+    auto slidingMaxima = [&](bool forward) {
+        std::vector<float> largest(static_cast<std::size_t>(total), 0.0f);
+        std::deque<long> window;
+        for (long n = 0; n < total; ++n) {
+            const long i = forward ? n : total - 1 - n;
+            const long entering = forward ? i - 2 : i + 2;
+            if (entering >= 0 && entering < total) {
+                while (!window.empty() && steps[window.back()] <= steps[entering]) window.pop_back();
+                window.push_back(entering);
+            }
+            while (!window.empty() && std::labs(window.front() - i) > reach) window.pop_front();
+            largest[i] = window.empty() ? 0.0f : steps[window.front()];
+        }
+        return largest;
+    };
+    const std::vector<float> before = slidingMaxima(true), after = slidingMaxima(false);
+    double largestRatio = 0;
+    for (long i = from; i < to; ++i) {
+        const float neighbourhood = std::max({before[i], after[i], floorStep});
+        largestRatio = std::max(largestRatio, static_cast<double>(std::max(steps[i], floorStep) / neighbourhood));
+    }
+    return largestRatio;
+}
+
+double largestFallDecibels(const MonoSound& sound, bool loops, double windowSeconds, double floorDecibels) {
+    const std::vector<float>& samples = sound.samples;
+    const std::size_t count = samples.size(), window = std::max<std::size_t>(1, static_cast<std::size_t>(windowSeconds * sound.sampleRate));
+    if (count < 2 * window) return 0;
+    auto levelFrom = [&](std::size_t start) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i) sum += samples[i % count] * samples[i % count];
+        return std::max(floorDecibels, 10 * std::log10(std::max(sum / window, 1e-30)));
+    };
+    // Windows a quarter of their width apart, each against the one just after it.
+    const std::size_t hop = std::max<std::size_t>(1, window / 4), last = loops ? count : count - 2 * window;
+    double largestFall = 0;
+    for (std::size_t start = 0; start <= last; start += hop) largestFall = std::max(largestFall, levelFrom(start) - levelFrom(start + window));
+    return largestFall;
+}
+
+MonoSound highPassed(const MonoSound& sound, double hertz) {
+    return filtered(sound, highPass(sound.sampleRate, hertz, std::numbers::sqrt2 / 2, false));
+}
+
+MonoSound lowPassed(const MonoSound& sound, double hertz) { return filtered(sound, lowPass(sound.sampleRate, hertz)); }
+
 void applyGain(MonoSound& sound, double decibels) {
     const float factor = static_cast<float>(std::pow(10, decibels / 20));
     for (float& sample : sound.samples) sample *= factor;
 }
 
-void limitPeaks(MonoSound& sound, double ceilingDecibels) {
+void limitPeaks(MonoSound& sound, double ceilingDecibels, bool loops) {
     std::vector<float>& samples = sound.samples;
-    const float ceiling = static_cast<float>(std::pow(10, ceilingDecibels / 20));
-    const long count = static_cast<long>(samples.size());
-    const long reach = std::max(1L, static_cast<long>(limiterLookaheadSeconds * sound.sampleRate));
-    std::vector<float> needed(samples.size());
-    for (long i = 0; i < count; ++i) needed[i] = std::fabs(samples[i]) > ceiling ? ceiling / std::fabs(samples[i]) : 1.0f;
-    // The least gain within `reach` either side (a sliding minimum), then its mean over the same
-    // window: every mean that covers a sample includes that sample's need, so none passes the ceiling.
-    std::vector<float> least(samples.size());
-    std::deque<long> window;
-    for (long i = 0, next = 0; i < count; ++i) {
-        for (; next < count && next <= i + reach; ++next) {
-            while (!window.empty() && needed[window.back()] >= needed[next]) window.pop_back();
-            window.push_back(next);
-        }
-        while (window.front() < i - reach) window.pop_front();
-        least[i] = needed[window.front()];
-    }
-    double sum = 0;
-    for (long i = 0; i < std::min(count, reach); ++i) sum += least[i];
-    for (long i = 0; i < count; ++i) {
-        if (i + reach < count) sum += least[i + reach];
-        if (i - reach - 1 >= 0) sum -= least[i - reach - 1];
-        const long width = std::min(count - 1, i + reach) - std::max(0L, i - reach) + 1;
-        samples[i] *= std::min(1.0f, static_cast<float>(sum / width));
-    }
+    if (samples.empty()) return;
+    engine::OutputLimiter limiter({.sampleRate = sound.sampleRate,
+                                   .channels = 1,
+                                   .ceiling = static_cast<float>(std::pow(10, ceilingDecibels / 20)),
+                                   .lookaheadSeconds = limiterLookaheadSeconds,
+                                   .releaseSeconds = limiterReleaseSeconds});
+    const std::size_t count = samples.size(), latency = limiter.latencyFrames();
+    // A loop goes through twice, and on into its start as far as the look-ahead reaches: the second
+    // time round, the gain carries over from its end and sees the peaks at its start, so the gain
+    // runs on across the seam as it does when the loop repeats. A one-shot sound goes through once
+    // from silence, into silence.
+    std::vector<float> stream;
+    const std::size_t rounds = loops ? 2 : 1;
+    for (std::size_t round = 0; round < rounds; ++round) stream.insert(stream.end(), samples.begin(), samples.end());
+    for (std::size_t i = 0; i < latency; ++i) stream.push_back(loops ? samples[i % count] : 0.0f);
+    limiter.process(stream.data(), stream.size());
+    std::copy_n(stream.end() - static_cast<long>(count), count, samples.begin());
 }
 
-void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels) {
+void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels, bool loops) {
     for (int round = 0; round < levellingRounds; ++round) {
         const double loudness = integratedLoudness(sound);
         if (loudness <= absoluteGateLufs) return;
         applyGain(sound, targetLufs - loudness);
         if (peakDecibels(sound) <= ceilingDecibels) return;
-        limitPeaks(sound, ceilingDecibels);
+        limitPeaks(sound, ceilingDecibels, loops);
     }
     if (peakDecibels(sound) > ceilingDecibels) applyGain(sound, ceilingDecibels - peakDecibels(sound));
 }

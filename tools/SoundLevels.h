@@ -26,12 +26,29 @@ double peakDecibels(const MonoSound& sound);
 /// between neighbouring samples inside the sound (1 means no larger than a step elsewhere).
 double loopSeamRatio(const MonoSound& sound);
 
+/// Where a sound clicks: the largest sample-to-sample step, over the largest other step within
+/// `windowSeconds` either side of it (a click stands out from its neighbourhood; a sharp but smooth
+/// onset does not). Steps under `floorStep` count as that much, so silence has no clicks. A loop is
+/// measured round its seam as it repeats.
+double largestClickRatio(const MonoSound& sound, bool loops, double windowSeconds = 0.005, float floorStep = 0.004f);
+/// Where a sound stops dead: the largest fall of level (dB, root mean square over `windowSeconds`)
+/// from one window to the next, each level taken as at least `floorDecibels`, so a fade into silence
+/// falls by no more than the level it fades from. A loop is measured round its seam.
+double largestFallDecibels(const MonoSound& sound, bool loops, double windowSeconds = 0.002, double floorDecibels = -60);
+/// The sound through a second-order Butterworth high-pass at `hertz`, as a phone's small speaker
+/// passes it.
+MonoSound highPassed(const MonoSound& sound, double hertz);
+/// The sound through a second-order Butterworth low-pass at `hertz`: at a few hertz, what is left is
+/// the offset that follows a sound.
+MonoSound lowPassed(const MonoSound& sound, double hertz);
+
 /// Multiplies every sample by the gain (dB).
 void applyGain(MonoSound& sound, double decibels);
-/// Lowers the gain smoothly (5 ms ahead, 50 ms to recover) wherever a sample would pass `ceilingDecibels`.
-void limitPeaks(MonoSound& sound, double ceilingDecibels);
+/// Lowers the gain smoothly (5 ms ahead, 50 ms to recover) wherever a sample would pass
+/// `ceilingDecibels`; a loop's gain runs on from its end into its start, as the loop repeats.
+void limitPeaks(MonoSound& sound, double ceilingDecibels, bool loops);
 /// Brings the sound to `targetLufs` with no sample above `ceilingDecibels`, limiting where needed.
-void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels);
+void levelSound(MonoSound& sound, double targetLufs, double ceilingDecibels, bool loops);
 
 /// Makes a loop of `loopSeconds` from a longer render: what sounds after the loop's end (the ring of its
 /// last notes) is added onto its start, as it would sound when the loop repeats.

@@ -61,7 +61,7 @@ int main(int argumentCount, char** arguments) {
     if (loopForm == "wrap") sounds::wrapLoopTail(sound, loopSeconds);
     if (loopForm == "crossfade") sounds::crossfadeLoop(sound, loopSeconds, fadeSeconds);
     if (loopForm == "fade") sounds::fadeEnds(sound, fadeSeconds);
-    sounds::levelSound(sound, loudness, ceiling);
+    sounds::levelSound(sound, loudness, ceiling, loopForm == "wrap" || loopForm == "crossfade");
     if (!sounds::writeWaveFile(arguments[2], sound)) {
         std::fprintf(stderr, "level_sound: %s: cannot be written\n", arguments[2]);
         return exitFailure;

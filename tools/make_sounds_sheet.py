@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the sound sheet: a page with every sound of the pack, its waveform, a player, what it is
-and its source, grouped by manifest (run by scripts/sounds_sheet.sh).
+"""Writes the sound sheet: a page with a player of every praise combination as the game plays it
+(line, chime and note at once, over the music), and every sound of the pack, its waveform, a
+player, what it is and its source, grouped by manifest (run by scripts/sounds_sheet.sh).
 
   make_sounds_sheet.py SOURCE_FOLDER PACK_FOLDER OUTPUT_FOLDER DECODE_TOOL
 
@@ -77,6 +78,48 @@ def waveform(path, decode_tool):
             '<polygon points="%s"/></svg>' % (WAVE_WIDTH, WAVE_HEIGHT, WAVE_WIDTH, WAVE_HEIGHT, middle, WAVE_WIDTH, middle, outline))
 
 
+# The praise: a voice line, a chime and a note that the game starts at the same moment.
+PRAISE = [("voice line", ["sounds/ex_%d.mp3" % number for number in range(6)]),
+          ("chime", ["sounds/success_%d.mp3" % number for number in range(3)]),
+          ("note", ["sounds/mu_7%d.mp3" % number for number in range(8)])]
+MUSIC = "sounds/bg.mp3"
+
+
+def praise_player(voices):
+    """A player of every praise combination: three choices, played together, over the music if asked."""
+    choices = []
+    for index, (title, paths) in enumerate(PRAISE):
+        options = "".join('<option value="files/%s">%s</option>'
+                          % (html.escape(path), html.escape(path + (" \u201c%s\u201d" % voices[path] if path in voices else "")))
+                          for path in paths)
+        choices.append('<label>%s <select id="praise%d">%s</select></label>' % (html.escape(title), index, options))
+    return """<h2>Praise, as the game plays it</h2>
+<p>The game starts a voice line, a chime and a note at once (%d combinations), over the music.</p>
+<div class="praise">%s
+<label><input type="checkbox" id="praiseMusic" checked> over the music</label>
+<button id="praisePlay">Play together</button> <button id="praiseRandom">Play one at random</button></div>
+<script>
+(function () {
+  var playing = [];
+  function play(files) {
+    playing.forEach(function (sound) { sound.pause(); });
+    playing = files.map(function (file) { return new Audio(file); });
+    if (document.getElementById("praiseMusic").checked) playing.push(new Audio("files/%s"));
+    playing.forEach(function (sound) { sound.play(); });
+  }
+  function chosen() { return [0, 1, 2].map(function (i) { return document.getElementById("praise" + i).value; }); }
+  document.getElementById("praisePlay").onclick = function () { play(chosen()); };
+  document.getElementById("praiseRandom").onclick = function () {
+    [0, 1, 2].forEach(function (i) {
+      var list = document.getElementById("praise" + i);
+      list.selectedIndex = Math.floor(Math.random() * list.options.length);
+    });
+    play(chosen());
+  };
+})();
+</script>""" % (6 * 3 * 8, "\n".join(choices), html.escape(MUSIC))
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
@@ -115,12 +158,14 @@ svg { background: #fff; border: 1px solid #e3d5e6; display: block; }
 svg polygon { fill: #c2418f; }
 svg .axis { stroke: #e3d5e6; }
 audio { width: 362px; margin-top: 4px; }
+.praise label { margin-right: 12px; }
 </style></head><body>
 <h1>Every sound of the game</h1>
 <p>Made from the sources in assets/sounds/ (see docs/sounds.md). Loops play looped.</p>
 %s
+%s
 </body></html>
-""" % "\n".join(sections)
+""" % (praise_player(voices), "\n".join(sections))
     with open(os.path.join(output, "index.html"), "w", encoding="utf-8") as sheet:
         sheet.write(page)
     print("wrote %s" % os.path.join(output, "index.html"))

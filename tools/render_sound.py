@@ -19,25 +19,35 @@ import sys
 import tempfile
 
 SAMPLE_RATE = 44100
-# Loudness of each group (LUFS): speech sits a little above the effects, the music under them.
-LOUDNESS = {"voice": -16.0, "effect": -18.0, "music": -20.0}
+# Loudness of each group (LUFS), set for how the sounds play together: the game starts a voice line
+# with a chime and a note at once, over the music at full volume, so the looped music sits 10 LU
+# and every one-shot tune (chimes, notes, jingles) 11 LU under the voice; the effects a little
+# under the voice.
+LOUDNESS = {"voice": -16.0, "effect": -18.0, "music": -26.0, "jingle": -27.0}
 # The highest sample (dBFS), with room for the MP3 encoding to overshoot.
 CEILING = -2.0
 # A one-shot sound fades in and out over its first and last moments, so it never starts with a click.
 END_FADE_SECONDS = 0.004
 # An effect loop is rendered this much longer and its end crossfaded over its start.
 LOOP_CROSSFADE_SECONDS = 0.3
-# The voice: a little higher and quicker than festival's, slightly bright, in a small room; taken
-# down first so that no effect clips (level_sound sets the level afterwards).
+# The voice: one warm narrator speaking to the child, a little higher and slower than festival's
+# (its HTS engine's speed rate), slightly bright, in a small room; taken down first so that no effect
+# clips (level_sound sets the level afterwards). Last, a high-pass takes off the offset that the
+# synthesis leaves under the speech, and the speech fades in over its first moment, so it starts
+# without a jump where the words begin.
 VOICE = "(voice_cmu_us_slt_arctic_hts)"
+VOICE_SPEED = "(set! hts_engine_params (append hts_engine_params '((\"-r\" 0.94))))"
 VOICE_HEADROOM = ["gain", "-6"]
 VOICE_PITCH_CENTS = 200
-VOICE_EFFECTS = ["tempo", "-s", "1.05", "treble", "+3", "reverb", "12", "50", "40"]
+VOICE_EFFECTS = ["treble", "+3", "reverb", "12", "50", "40", "highpass", "70", "fade", "q", "0.012"]
 # Festival's leading and trailing silence is trimmed to this much: the trailing part is added
 # before the reverb, so that the room rings out after the last word.
 VOICE_LEAD = ["pad", "0.03", "0"]
 VOICE_TAIL = ["pad", "0", "0.12"]
 TRIM_SILENCE = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
+# A voice line's file is tagged as speech (ID3 genre "Speech"): the sound backend ducks the music
+# while a file so tagged plays (engine/sound/MusicDucking).
+VOICE_TAG = ["--tg", "Speech", "--id3v2-only"]
 # MP3: variable bit rate around 80 kbit/s, mono; lame writes the gapless tag the decoders use.
 LAME = ["lame", "--quiet", "-V", "4", "-m", "m", "--resample", "44.1"]
 
@@ -69,7 +79,7 @@ def floating(path):
 
 def render_voice(source, work, pause):
     raw = os.path.join(work, "spoken.wav")
-    run(["text2wave", "-eval", VOICE, source, "-o", raw])
+    run(["text2wave", "-eval", VOICE, "-eval", VOICE_SPEED, source, "-o", raw])
     bright = os.path.join(work, "bright.wav")
     lead = ["pad", "%.3f" % pause, "0"] if pause > 0 else []
     sox(raw, *mono(bright), *TRIM_SILENCE, *VOICE_HEADROOM, *VOICE_TAIL, "pitch", str(VOICE_PITCH_CENTS), *VOICE_EFFECTS, *VOICE_LEAD, *lead)
@@ -143,12 +153,12 @@ def render_music(source, work, loop, soundfont):
     return tune, ["--fade-ends", str(END_FADE_SECONDS)]
 
 
-def encode_whole_file(finished, output):
+def encode_whole_file(finished, output, tags):
     """Encodes the finished sound under its name whole or not at all, by the writer rule of the C++
     tools (engine/files/WholeFileWriter): written beside its name, then renamed over it."""
     partial = output + ".part"
     if output.endswith(".mp3"):
-        run([*LAME, finished, partial])
+        run([*LAME, *tags, finished, partial])
     elif output.endswith(".wav"):
         sox(finished, "-t", "wav", partial)
     else:
@@ -178,9 +188,10 @@ def main():
                     raise RenderError("music needs --soundfont")
                 rendered, finish = render_music(options.source, work, options.loop, options.soundfont)
             finished = os.path.join(work, "finished.wav")
-            run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[options.kind]),
+            group = "jingle" if options.kind == "music" and not options.loop else options.kind
+            run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[group]),
                  "--ceiling", str(CEILING), *finish])
-            encode_whole_file(finished, options.output)
+            encode_whole_file(finished, options.output, VOICE_TAG if options.kind == "voice" else [])
     except (RenderError, OSError) as error:
         print("render_sound: %s" % error, file=sys.stderr)
         return 1

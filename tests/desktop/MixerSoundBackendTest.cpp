@@ -68,6 +68,17 @@ TEST_F(MixerSoundBackendTest, PlaysWaveDataWhateverTheFilesEnding) {
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
+// Sounds that together pass full scale can only be limited in a floating-point mix: a 16-bit mix is
+// clipped channel by channel as SDL_mixer adds it up.
+TEST_F(MixerSoundBackendTest, MixesInFloatingPointSoThatTheOutputCanBeLimited) {
+    MixerSoundBackend backend;
+    ASSERT_TRUE(backend.hasDevice());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(format, AUDIO_F32SYS);
+}
+
 TEST_F(MixerSoundBackendTest, EffectsGetTheirGainTimesTheEffectsVolume) {
     MixerSoundBackend backend;
     std::string effect = soundFile("pick.mp3", placeholders::SoundKind::tone, 2);

@@ -50,10 +50,29 @@ TEST(SoundLevels, LevellingReachesTheTargetUnderTheCeiling) {
     Case cases[] = {{"a quiet tone", sine(997, -40, 1)}, {"a loud tone", sine(997, -1, 1)}, {"a tone with clicks", spiky}};
     for (Case& test : cases) {
         SCOPED_TRACE(test.what);
-        sounds::levelSound(test.sound, -16, -2);
+        sounds::levelSound(test.sound, -16, -2, false);
         EXPECT_NEAR(sounds::integratedLoudness(test.sound), -16, 0.5);
         EXPECT_LE(sounds::peakDecibels(test.sound), -2 + 1e-3);
     }
+}
+
+// A peak just before a loop's end: the gain that takes it runs on into the loop's start and recovers
+// there over the release, as when the loop repeats, instead of jumping back to full at the seam.
+TEST(SoundLevels, TheLimiterRunsOnAcrossALoopsSeam) {
+    const MonoSound steady = sine(441, -12, 1);  // whole periods: the loop itself has no seam
+    MonoSound loop = steady;
+    const std::size_t burst = loop.sampleRate / 1000;
+    for (std::size_t i = loop.samples.size() - burst; i < loop.samples.size(); ++i) loop.samples[i] *= 6;
+    sounds::limitPeaks(loop, -6, true);
+    EXPECT_LE(sounds::peakDecibels(loop), -6 + 1e-3);
+    auto gainAt = [&](std::size_t i) { return loop.samples[i] / steady.samples[i]; };
+    // A quarter period in, where the sine is at its height.
+    const std::size_t quarter = loop.sampleRate / 441 / 4;
+    EXPECT_LT(gainAt(quarter), 0.9f) << "the gain jumps back to full at the seam";
+    const std::size_t halfRelease = loop.sampleRate / 40;  // 25 ms
+    EXPECT_LT(gainAt(halfRelease + quarter), 0.95f) << "it recovers quicker than 50 ms";
+    EXPECT_GT(gainAt(loop.sampleRate / 3 + quarter), 0.99f);
+    EXPECT_LE(sounds::loopSeamRatio(loop), 1.0);
 }
 
 TEST(SoundLevels, TheSeamOfALoopIsMeasuredAgainstItsSteps) {
@@ -61,6 +80,45 @@ TEST(SoundLevels, TheSeamOfALoopIsMeasuredAgainstItsSteps) {
     EXPECT_LE(sounds::loopSeamRatio(whole), 1.01);
     MonoSound cut = sine(441, -6, 1.0011);  // cut mid-period: a jump far larger than any step
     EXPECT_GT(sounds::loopSeamRatio(cut), 2);
+}
+
+// A tone cut off in mid-swing clicks, wherever in the loop it happens; a tone that starts sharply
+// from silence, and the loop's own seam when it is whole periods, do not.
+TEST(SoundLevels, ClicksStandOutFromTheirNeighbourhood) {
+    MonoSound whole = sine(441, -6, 1);
+    EXPECT_LT(sounds::largestClickRatio(whole, true), 1.5);
+    MonoSound cut = whole;
+    std::fill(cut.samples.begin() + 22050 + 37, cut.samples.end(), 0.0f);  // stops mid-swing half-way
+    EXPECT_GT(sounds::largestClickRatio(cut, false), 2.5);
+    EXPECT_GT(sounds::largestClickRatio(sine(441, -6, 1.0011), true), 2.5) << "the seam of a loop cut mid-period";
+    MonoSound onset = sine(441, -6, 1);
+    std::fill(onset.samples.begin(), onset.samples.begin() + 22050, 0.0f);  // starts at a zero crossing
+    EXPECT_LT(sounds::largestClickRatio(onset, false), 1.5);
+}
+
+// A sound that stops dead falls by more in 2 ms than one that fades out, however short the fade.
+TEST(SoundLevels, AFallOfLevelShowsASoundCutOff) {
+    MonoSound cut = sine(2000, -30, 1);
+    std::fill(cut.samples.begin() + 22050, cut.samples.end(), 0.0f);
+    EXPECT_GT(sounds::largestFallDecibels(cut, false), 25);
+    MonoSound faded = cut;
+    for (std::size_t i = 0; i < 441; ++i) faded.samples[22050 - 441 + i] *= static_cast<float>(441 - i) / 441;  // 10 ms
+    EXPECT_LT(sounds::largestFallDecibels(faded, false), 15);
+    EXPECT_LT(sounds::largestFallDecibels(sine(2000, -30, 1), true), 1) << "a steady loop";
+}
+
+// A phone's speaker: a 300 Hz high-pass takes little off a 1 kHz tone and most of a 60 Hz one.
+TEST(SoundLevels, AHighPassTakesTheLowNotes) {
+    const double kept = sounds::integratedLoudness(sounds::highPassed(sine(1000, -20, 1), 300)) - sounds::integratedLoudness(sine(1000, -20, 1));
+    EXPECT_NEAR(kept, 0, 0.5);
+    const double lost = sounds::integratedLoudness(sine(60, -20, 1)) - sounds::integratedLoudness(sounds::highPassed(sine(60, -20, 1), 300));
+    EXPECT_NEAR(lost, 28, 1.5);  // 12 dB an octave, 2.3 octaves under the corner
+    // A low-pass at a few hertz keeps an offset and takes the tone.
+    MonoSound offset = sine(1000, -6, 1);
+    for (float& sample : offset.samples) sample += 0.01f;
+    const MonoSound left = sounds::lowPassed(offset, 5);
+    EXPECT_NEAR(left.samples.back(), 0.01f, 0.001f);
+    EXPECT_LT(sounds::peakDecibels(left), -39);
 }
 
 TEST(SoundLevels, ACrossfadedLoopHasNoSeam) {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -20,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/MusicDucking.h"
+#include "tests/sounds/MixerDecoding.h"
 #include "tools/PlaceholderSounds.h"
 #include "tools/SoundLevels.h"
 
@@ -49,7 +50,7 @@ struct LoudnessGoal {
     double target, tolerance;
 };
 const std::map<std::string, LoudnessGoal> loudnessGoals = {
-    {"voice", {-16, 2}}, {"effect", {-18, 3}}, {"music", {-20, 3}}};
+    {"voice", {-16, 2}}, {"effect", {-18, 3}}, {"music", {-26, 2}}, {"jingle", {-27, 2}}};
 /// No sample reaches this (dBFS).
 constexpr double peakCeiling = -1;
 /// A one-shot sound lasts between these fractions of its manifest length.
@@ -58,6 +59,17 @@ constexpr double shortestFraction = 0.7, longestFraction = 1.4;
 constexpr double loopLengthTolerance = 0.002;
 /// Below this level (dBFS, over 10 ms) a loop is silent: it may be silent at its seam only on both sides.
 constexpr double silentLevel = -60;
+/// A loop clicks where a step is this many times larger than any other step within 5 ms of it.
+constexpr double largestClickRatio = 2.5;
+/// A loop clicks where its level falls by this much from 2 ms to the next (dB): a sound cut off.
+constexpr double largestFallIn2Milliseconds = 30;
+/// A voice line's words start at the first sample this loud (-50 dBFS); in their first 1 ms they
+/// reach at most this share of their peak over the first 20 ms (they fade in, with no jump).
+constexpr float speechStart = 0.003f;
+constexpr double onsetSeconds = 0.001, speechOnsetSeconds = 0.02;
+constexpr float largestOnsetShare = 0.25f;
+/// The offset under a voice line (full scale 1), measured below this frequency.
+constexpr double largestOffset = 0.006, offsetHertz = 20;
 /// What the rendered sounds may add to the data pack (bytes).
 constexpr std::uintmax_t packBudget = 8u << 20;
 
@@ -102,34 +114,6 @@ std::vector<std::string> sourcesOf(const std::string& path, const std::map<std::
     if (fs::exists(soundSources / "effects" / (sourceName(path) + ".sox"))) groups.push_back("effect");
     if (fs::exists(soundSources / "music" / (sourceName(path) + ".abc"))) groups.push_back("music");
     return groups;
-}
-
-/// SDL_mixer set to the pack's format (44.1 kHz mono 16-bit) on the dummy driver, for the whole suite.
-class Mixer {
-public:
-    Mixer() {
-        ready = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(sounds::renderedSampleRate, AUDIO_S16SYS, 1, 1024) == 0;
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    }
-    ~Mixer() {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_Quit();
-    }
-    bool ready = false;
-};
-
-/// The sound as SDL_mixer decodes it for playing; false if it cannot.
-bool decode(const fs::path& path, sounds::MonoSound& sound) {
-    static Mixer mixer;
-    if (!mixer.ready) return false;
-    std::unique_ptr<Mix_Chunk, void (*)(Mix_Chunk*)> chunk(Mix_LoadWAV(path.c_str()), Mix_FreeChunk);
-    if (!chunk) return false;
-    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-    sound.sampleRate = sounds::renderedSampleRate;
-    sound.samples.assign(chunk->alen / 2, 0.0f);
-    for (std::size_t i = 0; i < sound.samples.size(); ++i) sound.samples[i] = samples[i] / 32768.0f;
-    return true;
 }
 
 /// Level (dBFS, root mean square) of `count` samples from `start`.
@@ -245,6 +229,25 @@ std::vector<PackSound> packSounds() {
 
 void PrintTo(const PackSound& sound, std::ostream* stream) { *stream << sound.row.path << " (" << sound.group << ")"; }
 
+/// A voice line's speech fades in where the words begin (no jump from the silence before them) and
+/// carries no offset under it.
+void expectACleanVoice(const sounds::MonoSound& decoded) {
+    const std::vector<float>& samples = decoded.samples;
+    std::size_t onset = 0;
+    while (onset < samples.size() && std::fabs(samples[onset]) < speechStart) ++onset;
+    ASSERT_LT(onset, samples.size()) << "silent";
+    auto peakFrom = [&](double seconds) {
+        const std::size_t end = std::min(samples.size(), onset + static_cast<std::size_t>(seconds * decoded.sampleRate));
+        float peak = 0;
+        for (std::size_t i = onset; i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        return peak;
+    };
+    EXPECT_LT(peakFrom(onsetSeconds), largestOnsetShare * peakFrom(speechOnsetSeconds)) << "the speech starts with a jump";
+    // Twice through a 20 Hz low-pass: what is left follows the speech's offset, not its sound.
+    const double offset = std::pow(10, sounds::peakDecibels(sounds::lowPassed(sounds::lowPassed(decoded, offsetHertz), offsetHertz)) / 20);
+    EXPECT_LT(offset, largestOffset) << "an offset under the speech";
+}
+
 class SoundPackSound : public testing::TestWithParam<PackSound> {};
 
 TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
@@ -256,7 +259,7 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
         ASSERT_NE(start, "RIFF") << "still a placeholder: is a sound tool missing? (scripts/bootstrap.sh)";
     }
     sounds::MonoSound decoded;
-    ASSERT_TRUE(decode(file, decoded)) << Mix_GetError();
+    ASSERT_TRUE(sounds::decodeWithMixer(file, decoded)) << Mix_GetError();
     const double seconds = static_cast<double>(decoded.samples.size()) / decoded.sampleRate;
     const bool loops = sound.row.kind == placeholders::SoundKind::loop;
     if (loops) {
@@ -266,16 +269,65 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
         EXPECT_LE(seconds, sound.row.lengthSeconds * longestFraction);
     }
     EXPECT_LT(sounds::peakDecibels(decoded), peakCeiling);
-    const LoudnessGoal goal = loudnessGoals.at(sound.group);
+    const LoudnessGoal goal = loudnessGoals.at(sound.group == "music" && !loops ? "jingle" : sound.group);
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
+    if (sound.group == "voice") expectACleanVoice(decoded);
+    EXPECT_EQ(engine::MusicDucking::isVoiceLine(readText(file).substr(0, 1024)), sound.group == "voice")
+        << "a voice line is tagged as speech, for the music to duck under it; nothing else is";
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";
+    EXPECT_LT(sounds::largestClickRatio(decoded, true), largestClickRatio) << "a click: a step far larger than any other within 5 ms";
+    EXPECT_LT(sounds::largestFallDecibels(decoded, true), largestFallIn2Milliseconds) << "a sound cut off: it clicks";
     const std::size_t edge = decoded.sampleRate / 100;
     ASSERT_GT(decoded.samples.size(), 2 * edge);
     const double lastLevel = levelOf(decoded, decoded.samples.size() - edge, edge), firstLevel = levelOf(decoded, 0, edge);
     if (std::max(firstLevel, lastLevel) > silentLevel) {
         EXPECT_GT(std::min(firstLevel, lastLevel), silentLevel) << "a gap at the seam";
     }
+}
+
+// ---- The heartbeat, as a phone plays it ----
+
+/// The heartbeat sounds, and how much of their loudness a phone's speaker may take (LU, through a 300 Hz high-pass).
+const char* const heartbeats[] = {"sounds/stethoscope.mp3", "sounds/heart -beat.mp3"};
+constexpr double phoneSpeakerHertz = 300, largestPhoneLoss = 8;
+/// A child's heart at rest, as the stethoscope's loop beats (beats a minute).
+constexpr double slowestBeat = 80, fastestBeat = 100;
+
+/// A loop's beat (seconds): the first lag from `shortest` on at which its envelope (10 ms levels),
+/// taken round its seam, repeats nearly as well as at no lag at all; the loop's length if none does.
+double beatOf(const sounds::MonoSound& sound, double shortest) {
+    const std::size_t window = sound.sampleRate / 100, frames = sound.samples.size() / window;
+    std::vector<double> envelope(frames);
+    for (std::size_t frame = 0; frame < frames; ++frame) envelope[frame] = std::sqrt(std::pow(10, levelOf(sound, frame * window, window) / 10));
+    auto likeness = [&](std::size_t lag) {
+        double sum = 0;
+        for (std::size_t frame = 0; frame < frames; ++frame) sum += envelope[frame] * envelope[(frame + lag) % frames];
+        return sum;
+    };
+    constexpr double nearly = 0.8;
+    for (std::size_t lag = static_cast<std::size_t>(shortest * 100); lag < frames; ++lag) {
+        if (likeness(lag) >= nearly * likeness(0)) return lag / 100.0;
+    }
+    return frames / 100.0;
+}
+
+TEST(SoundPackHeartbeat, APhoneSpeakerPlaysIt) {
+    for (const char* path : heartbeats) {
+        sounds::MonoSound decoded;
+        ASSERT_TRUE(sounds::decodeWithMixer(pack / path, decoded)) << path;
+        const double lost = sounds::integratedLoudness(decoded) - sounds::integratedLoudness(sounds::highPassed(decoded, phoneSpeakerHertz));
+        EXPECT_LE(lost, largestPhoneLoss) << path << " is lost on a phone's speaker";
+    }
+}
+
+TEST(SoundPackHeartbeat, TheStethoscopeBeatsLikeAChildsHeart) {
+    sounds::MonoSound decoded;
+    ASSERT_TRUE(sounds::decodeWithMixer(pack / heartbeats[0], decoded));
+    // Past the gap between a beat's "lub" and its "dub".
+    const double beatsAMinute = 60 / beatOf(decoded, 0.4);
+    EXPECT_GE(beatsAMinute, slowestBeat);
+    EXPECT_LE(beatsAMinute, fastestBeat);
 }
 
 std::string caseName(const testing::TestParamInfo<PackSound>& info) {

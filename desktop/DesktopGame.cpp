@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "desktop/DesktopUrlOpener.h"
-#include "desktop/FrameClock.h"
+#include "platform/UrlRules.h"
+#include "platform/FrameClock.h"
 #include "desktop/GameWindow.h"
-#include "desktop/MixerSoundBackend.h"
+#include "platform/MixerSoundBackend.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"

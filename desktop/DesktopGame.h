@@ -6,17 +6,17 @@
 #include <memory>
 #include <ostream>
 
-#include "sim/HostConnection.h"
+#include "script/HostConnection.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/HostCards.h"
-#include "desktop/InputTranslator.h"
+#include "platform/InputTranslator.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RendererTextures.h"
 #include "engine/scene/DrawnState.h"
-#include "sim/ScriptPlayer.h"
-#include "sim/ScriptRecorder.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/ScriptPlayer.h"
+#include "script/ScriptRecorder.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 union SDL_Event;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/HostConnection.h"
+#include "script/HostConnection.h"
 
 namespace desktop {
 

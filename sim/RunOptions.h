@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/HostConnection.h"
+#include "script/HostConnection.h"
 
 namespace sim {
 

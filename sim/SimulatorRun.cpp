@@ -22,10 +22,10 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
-#include "sim/HostConnection.h"
-#include "sim/ScriptPlayer.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/HostConnection.h"
+#include "script/ScriptPlayer.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 namespace sim {
 namespace {

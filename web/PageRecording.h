@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/ScriptRecorder.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/ScriptRecorder.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 namespace web {
 

@@ -9,8 +9,8 @@
 #include "app/GameApplication.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
-#include "desktop/DesktopUrlOpener.h"
-#include "desktop/MixerSoundBackend.h"
+#include "platform/UrlRules.h"
+#include "platform/MixerSoundBackend.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/files/TextureCache.h"
@@ -19,7 +19,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
-#include "sim/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 namespace web {
 namespace {

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "desktop/FrameClock.h"
-#include "desktop/InputTranslator.h"
+#include "platform/FrameClock.h"
+#include "platform/InputTranslator.h"
 #include "engine/host/HostRuntime.h"
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
-#include "sim/ScriptLine.h"
+#include "script/ScriptLine.h"
 #include "web/EdgeColours.h"
 #include "web/PageCanvas.h"
 #include "web/PageRecording.h"

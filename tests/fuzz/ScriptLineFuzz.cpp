@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/ScriptLine.h"
-#include "sim/ScriptPlayer.h"
+#include "script/ScriptLine.h"
+#include "script/ScriptPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "desktop/MixerSoundBackend.h"
+#include "platform/MixerSoundBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -6,7 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/input/EventDispatcher.h"
-#include "sim/HostConnection.h"
+#include "script/HostConnection.h"
 
 namespace sim {
 

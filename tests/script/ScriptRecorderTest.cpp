@@ -1,4 +1,4 @@
-#include "sim/ScriptRecorder.h"
+#include "script/ScriptRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/ScriptLine.h"
+#include "script/ScriptLine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "desktop/DesktopUrlOpener.h"
+#include "platform/UrlRules.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>

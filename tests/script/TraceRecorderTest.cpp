@@ -1,4 +1,4 @@
-#include "sim/TraceRecorder.h"
+#include "script/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 

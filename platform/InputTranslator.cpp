@@ -1,4 +1,4 @@
-#include "desktop/InputTranslator.h"
+#include "platform/InputTranslator.h"
 
 #include <SDL.h>
 

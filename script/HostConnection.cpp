@@ -1,4 +1,4 @@
-#include "sim/HostConnection.h"
+#include "script/HostConnection.h"
 
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"

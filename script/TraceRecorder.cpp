@@ -1,4 +1,4 @@
-#include "sim/TraceRecorder.h"
+#include "script/TraceRecorder.h"
 
 #include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
@@ -9,7 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
-#include "sim/StoredValueJson.h"
+#include "script/StoredValueJson.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/TraceWriter.h"
+#include "script/TraceWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <istream>
 #include <string>
 
-#include "sim/ScriptLine.h"
-#include "sim/TraceWriter.h"
+#include "script/ScriptLine.h"
+#include "script/TraceWriter.h"
 
 namespace engine {
 class Node;

@@ -1,4 +1,4 @@
-#include "sim/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsAccess.h"
-#include "sim/StoredValueJson.h"
-#include "sim/TraceRecorder.h"
+#include "script/StoredValueJson.h"
+#include "script/TraceRecorder.h"
 
 namespace sim {
 namespace {

@@ -1,9 +1,9 @@
-#include "sim/StoredValueJson.h"
+#include "script/StoredValueJson.h"
 
 #include <string>
 #include <variant>
 
-#include "sim/TraceWriter.h"
+#include "script/TraceWriter.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/ScriptPlayer.h"
+#include "script/ScriptPlayer.h"
 
 #include <gmock/gmock.h>
 
@@ -11,8 +11,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
-#include "sim/ScriptRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/ScriptRecorder.h"
+#include "script/TraceWriter.h"
 
 namespace {
 

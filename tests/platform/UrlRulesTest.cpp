@@ -1,4 +1,4 @@
-#include "desktop/DesktopUrlOpener.h"
+#include "platform/UrlRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/host/HostRuntime.h"
-#include "sim/TraceWriter.h"
+#include "script/TraceWriter.h"
 
 namespace host {
 class HostSimulator;

@@ -1,4 +1,4 @@
-#include "sim/ScriptLine.h"
+#include "script/ScriptLine.h"
 
 #include <gtest/gtest.h>
 

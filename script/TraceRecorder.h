@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sim/TraceWriter.h"
+#include "script/TraceWriter.h"
 
 namespace engine {
 class Node;

@@ -1,4 +1,4 @@
-#include "sim/ScriptRecorder.h"
+#include "script/ScriptRecorder.h"
 
 #include <cerrno>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "sim/ScriptLine.h"
+#include "script/ScriptLine.h"
 
 namespace sim {
 namespace {

@@ -6,13 +6,12 @@
 #include <memory>
 #include <ostream>
 
-#include "script/HostConnection.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/HostCards.h"
-#include "platform/InputTranslator.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RendererTextures.h"
-#include "engine/scene/DrawnState.h"
+#include "platform/GameSession.h"
+#include "script/HostConnection.h"
 #include "script/ScriptPlayer.h"
 #include "script/ScriptRecorder.h"
 #include "script/TraceRecorder.h"
@@ -68,16 +67,14 @@ private:
     void handleWindowEvent(const SDL_Event& event);
     void handleMousePress(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
-    void dispatch(const GameInput& input);
+    void dispatch(const platform::GameInput& input);
     void followWindowSize();
     void followVisibility();
-    void record(const GameInput& input);
-    void enterBackground();
-    void enterForeground();
+    void cancelHeldTouch();
     void refreshCards();
     void checkWrites();
-    /// Whether the scene or the cards would look different from the frame shown last.
-    bool frameLooksNew();
+    /// Whether the cards would look different from the frame shown last.
+    bool cardsLookNew();
     sim::ScriptServices scriptServices();
     int exitStatus() const;
 
@@ -87,21 +84,15 @@ private:
     engine::BackgroundPictureDecoding pictureDecoding_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
     std::unique_ptr<sim::ScriptRecorder> recorder_;
-    /// The screen size the recording last named.
-    engine::Size recordedScreen_;
     std::unique_ptr<sim::TraceWriter> trace_;
     std::unique_ptr<sim::TraceRecorder> traceRecorder_;
     sim::HostConnection host_;
     HostCards cards_;
-    InputTranslator input_;
+    platform::GameSession session_;
     std::unique_ptr<engine::Application> application_;
     std::unique_ptr<sim::ScriptPlayer> script_;
     bool closed_ = false;
-    bool inBackground_ = false;
-    bool redrawWanted_ = true;
     bool writesFailed_ = false;
-    /// An unchanged frame is not drawn and presented again: an idle game sleeps between frames.
-    engine::DrawnState drawnState_;
     HostCards::Look shownCards_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "script/HostConnection.h"
+#include "script/RunArguments.h"
 
 namespace desktop {
 

@@ -16,7 +16,8 @@
 #include "desktop/DesktopOptions.h"
 #include "desktop/GameWindow.h"
 #include "screens/ScreenDirectory.h"
-#include "sim/SimulatorRun.h"
+#include "script/ExitStatus.h"
+#include "script/RunArguments.h"
 
 namespace {
 

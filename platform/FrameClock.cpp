@@ -1,8 +1,22 @@
 #include "platform/FrameClock.h"
 
 #include <algorithm>
+#include <cmath>
 
-namespace desktop {
+#include "engine/scene/Director.h"
+
+namespace platform {
+namespace {
+
+/// The game's rate, should the director not know its frame interval.
+constexpr int usualFramesPerSecond = 30;
+
+}  // namespace
+
+int gameFramesPerSecond() {
+    float interval = engine::Director::instance().animationInterval();
+    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : usualFramesPerSecond;
+}
 
 FrameClock::FrameClock(std::uint64_t startMilliseconds, int framesPerSecond, int maximumFramesPerTurn)
     : lastMilliseconds_(startMilliseconds), framesPerSecond_(std::max(framesPerSecond, 1)),
@@ -35,4 +49,4 @@ void FrameClock::restart(std::uint64_t nowMilliseconds) {
     owedUnits_ = 0;
 }
 
-}  // namespace desktop
+}  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace desktop {
+namespace platform {
 
 /// Turns real time into whole game frames: elapsed milliseconds are added up and one frame is due
 /// per frame interval. The clock is read by the caller and passed in, so the policy can be tested.
@@ -31,4 +31,7 @@ private:
     int maximumFramesPerTurn_;
 };
 
-}  // namespace desktop
+/// The game's frame rate from the director's frame interval; the usual 30 should it not know one.
+int gameFramesPerSecond();
+
+}  // namespace platform

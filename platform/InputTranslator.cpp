@@ -4,7 +4,7 @@
 
 #include "engine/scene/Director.h"
 
-namespace desktop {
+namespace platform {
 namespace {
 
 std::optional<engine::KeyCode> gameKey(SDL_Keycode key) {
@@ -76,4 +76,4 @@ std::optional<GameInput> InputTranslator::touch(engine::TouchPhase phase, int wi
     return input;
 }
 
-}  // namespace desktop
+}  // namespace platform

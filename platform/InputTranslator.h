@@ -8,7 +8,7 @@
 
 union SDL_Event;
 
-namespace desktop {
+namespace platform {
 
 /// One input for the game, in the director's terms.
 struct GameInput {
@@ -62,4 +62,4 @@ private:
     engine::Vec2 lastLocation_;
 };
 
-}  // namespace desktop
+}  // namespace platform

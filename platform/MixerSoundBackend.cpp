@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 
-namespace desktop {
+namespace platform {
 namespace {
 
 constexpr int sampleRate = 44100;
@@ -148,4 +148,4 @@ void MixerSoundBackend::setMusicVolume(float volume) {
     if (deviceOpen_) Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-}  // namespace desktop
+}  // namespace platform

@@ -10,7 +10,7 @@
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
-namespace desktop {
+namespace platform {
 
 /// Plays the game's sounds through SDL_mixer: effects on mixing channels (loop, pan, gain; pitch
 /// is not changed, the mixer cannot), and one looping music track. The file format is read from the
@@ -70,4 +70,4 @@ private:
     int nextEffectId_ = 1;
 };
 
-}  // namespace desktop
+}  // namespace platform

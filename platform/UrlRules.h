@@ -1,14 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-namespace desktop {
+namespace platform {
 
-/// What the desktop does with an address the game asks to open.
+/// What a front end does with an address the game asks to open.
 enum class UrlHandling {
-    /// A web address: handed to the desktop's opener.
+    /// A web address: handed to the front end's opener.
     open,
-    /// A store address: no desktop program handles it, so it is only logged.
+    /// A store address: no store program is at hand, so it is only logged.
     logOnly,
     /// Any other scheme, or an address with spaces or control characters: not opened (logged).
     refuse,
@@ -17,9 +18,18 @@ enum class UrlHandling {
 /// How `url` is handled: "http://" and "https://" are opened, "market://" is logged.
 UrlHandling urlHandlingFor(const std::string& url);
 
-/// The game's URL opener on the desktop: runs `xdg-open URL` as a separate process (an argument
-/// vector, never a shell) for web addresses, logs store addresses, refuses the rest. Never waits
-/// for the browser.
-void openUrlOnDesktop(const std::string& url);
+/// A front end's way of opening a web address.
+struct UrlOpening {
+    /// Where the address opens, for the log ("with xdg-open", "in a new tab").
+    std::string how;
+    /// Where no store is, for the log ("on this desktop", "in this browser").
+    std::string where;
+    /// Opens a web address; never waits for it.
+    std::function<void(const std::string&)> open;
+};
 
-}  // namespace desktop
+/// The game's URL opener over `opening`: web addresses are opened, store addresses are logged,
+/// the rest refused; a store address or a refusal is a warning.
+void openByUrlRules(const std::string& url, const UrlOpening& opening);
+
+}  // namespace platform

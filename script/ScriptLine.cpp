@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "sim/RunOptions.h"
+#include "script/RunArguments.h"
 
 namespace sim {
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/storage/SettingsAccess.h"
+#include "script/NodePath.h"
 #include "script/StoredValueJson.h"
 #include "script/TraceRecorder.h"
 
@@ -311,20 +312,6 @@ void ScriptPlayer::reportError(const std::string& problem) {
 std::string shortenedLine(const std::string& text) {
     if (text.size() <= ScriptPlayer::longestEchoedLine) return text;
     return text.substr(0, ScriptPlayer::echoedPrefix) + "... (" + std::to_string(text.size()) + " bytes)";
-}
-
-engine::Node* findNodeByPath(const engine::Node& root, const std::string& path) {
-    const engine::Node* searchBelow = &root;
-    std::string_view rest = path;
-    for (;;) {
-        std::size_t slash = rest.find('/');
-        std::string_view name = rest.substr(0, slash);
-        if (name.empty()) return nullptr;
-        engine::Node* found = searchBelow->findDescendant(name);
-        if (!found || slash == std::string_view::npos) return found;
-        searchBelow = found;
-        rest = rest.substr(slash + 1);
-    }
 }
 
 }  // namespace sim

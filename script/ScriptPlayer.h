@@ -105,8 +105,4 @@ private:
 /// first `ScriptPlayer::echoedPrefix` bytes followed by "... (N bytes)".
 std::string shortenedLine(const std::string& text);
 
-/// The node at `path` below `root`: each '/'-separated name is searched depth first in drawing
-/// order below the node found for the name before it. Null when a name is empty or not found.
-engine::Node* findNodeByPath(const engine::Node& root, const std::string& path);
-
 }  // namespace sim

@@ -1,8 +1,6 @@
 #include "sim/SimulatorRun.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,15 +13,14 @@
 #include <vector>
 
 #include "engine/files/FileUtils.h"
-#include "engine/files/TextureCache.h"
+#include "engine/platform/EngineReset.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
-#include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
 #include "script/HostConnection.h"
 #include "script/ScriptPlayer.h"
+#include "script/StartScreen.h"
 #include "script/TraceRecorder.h"
 #include "script/TraceWriter.h"
 
@@ -31,7 +28,6 @@ namespace sim {
 namespace {
 
 constexpr const char* temporaryFolderPattern = "kestrova-sim-XXXXXX";
-constexpr const char* probeFilePattern = ".kestrova-probe-XXXXXX";
 
 /// The run's writable folder: the one asked for, or a new temporary one removed at the end.
 class WritableFolder {
@@ -71,15 +67,6 @@ private:
     bool temporary_ = false;
 };
 
-/// Back to a new process's engine: no scenes, no search paths, no textures, the store closed.
-void resetEngine() {
-    engine::Director::instance().reset();
-    engine::soundEngine().reset();
-    engine::textureCache().removeAllTextures();
-    engine::fileUtils().clearSearchPaths();
-    engine::closeSettingsStore();
-}
-
 /// Everything a run wires together, in the order it must be built and torn down.
 class Simulation {
 public:
@@ -96,7 +83,7 @@ public:
             std::fprintf(stderr, "kestrova-sim: the game's launch failed\n");
             return false;
         }
-        if (startClass && !runStartScreen(*startClass)) return false;
+        if (startClass && !runStartScreen("kestrova-sim", *startClass)) return false;
         host_.start();
         return true;
     }
@@ -115,21 +102,6 @@ public:
     }
 
 private:
-    bool runStartScreen(const std::string& startClass) {
-        engine::Scene* scene = screenDirectory().makeScreen(startClass);
-        if (!scene) {
-            std::fprintf(stderr, "kestrova-sim: the screen %s cannot be built\n", startClass.c_str());
-            return false;
-        }
-        engine::Director& director = engine::Director::instance();
-        if (director.runningScene()) {
-            director.replaceScene(scene, 0);
-        } else {
-            director.runWithScene(scene);
-        }
-        return true;
-    }
-
     void runFrame() {
         engine::Director& director = engine::Director::instance();
         host_.advance(director.animationInterval());
@@ -180,28 +152,13 @@ bool checkArguments(const RunOptions& options) {
 
 }  // namespace
 
-bool canHoldSettings(const std::string& folder) {
-    const std::string storePath = (std::filesystem::path(folder) / engine::settingsFileName).string();
-    int store = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (store >= 0) {
-        ::close(store);
-        return true;
-    }
-    std::string probe = (std::filesystem::path(folder) / probeFilePattern).string();
-    int made = ::mkstemp(probe.data());
-    if (made < 0) return false;
-    ::close(made);
-    ::unlink(probe.c_str());
-    return true;
-}
-
 int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
                   const ApplicationMaker& makeApplication) {
     if (!checkArguments(options)) return exitUnusableArguments;
     WritableFolder writable(options.writableFolder);
     if (writable.path().empty()) return exitUnusableArguments;
 
-    resetEngine();
+    engine::resetEngine();
     if (options.seed) std::srand(*options.seed);
     engine::fileUtils().setRoot(options.assetsFolder);
     engine::fileUtils().setWritablePath(writable.path());
@@ -215,7 +172,7 @@ int runSimulation(const RunOptions& options, std::istream& script, std::FILE* tr
         Simulation simulation(options, traceOutput, makeApplication);
         if (simulation.launch(options.startClass)) status = simulation.play(script);
     }
-    resetEngine();
+    engine::resetEngine();
     return status;
 }
 

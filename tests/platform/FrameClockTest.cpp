@@ -6,7 +6,7 @@
 
 namespace {
 
-using desktop::FrameClock;
+using platform::FrameClock;
 
 constexpr int framesPerSecond = 30;
 constexpr int maximumFrames = 4;

@@ -7,8 +7,8 @@
 
 namespace {
 
-using desktop::GameInput;
-using desktop::InputTranslator;
+using platform::GameInput;
+using platform::InputTranslator;
 using engine::TouchPhase;
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {

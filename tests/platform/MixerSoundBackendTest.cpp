@@ -13,7 +13,7 @@
 
 namespace {
 
-using desktop::MixerSoundBackend;
+using platform::MixerSoundBackend;
 
 /// Sound files in a folder of their own, the log caught; SDL's audio driver is the dummy one
 /// (set by the test command), which mixes without a device.

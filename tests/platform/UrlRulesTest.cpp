@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
 namespace {
 
-using desktop::UrlHandling;
+using platform::UrlHandling;
 
-TEST(DesktopUrlOpener, OpensWebAddressesLogsStoreAddressesAndRefusesTheRest) {
+TEST(UrlRules, OpensWebAddressesLogsStoreAddressesAndRefusesTheRest) {
     struct Case {
         std::string url;
         UrlHandling handling;
@@ -29,8 +34,34 @@ TEST(DesktopUrlOpener, OpensWebAddressesLogsStoreAddressesAndRefusesTheRest) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.url);
-        EXPECT_EQ(desktop::urlHandlingFor(test.url), test.handling);
+        EXPECT_EQ(platform::urlHandlingFor(test.url), test.handling);
     }
+}
+
+// Every front end warns of what it does not open: a refusal is never only a diagnostic.
+TEST(UrlRules, OpensWebAddressesAndWarnsOfStoreAddressesAndRefusals) {
+    struct Case {
+        std::string url;
+        bool opened;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"https://example.org", true, ""},
+        {"market://details?id=co.vantrel.game", false, "no store in this test: market://details?id=co.vantrel.game not opened\n"},
+        {"javascript:alert(1)", false, "address not opened (only http, https and market addresses are): javascript:alert(1)\n"},
+    };
+    engine::setLogSink([](const std::string&) {});
+    engine::setStandardErrorLevel(engine::LogLevel::warning);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.url);
+        std::vector<std::string> opened;
+        testing::internal::CaptureStderr();
+        platform::openByUrlRules(test.url, {"here", "in this test", [&](const std::string& url) { opened.push_back(url); }});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.warning);
+        EXPECT_EQ(opened, test.opened ? std::vector<std::string>{test.url} : std::vector<std::string>{});
+    }
+    engine::setStandardErrorLevel(std::nullopt);
+    engine::setLogSink(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "script/NodePath.h"
 #include "script/ScriptRecorder.h"
 #include "script/TraceWriter.h"
 

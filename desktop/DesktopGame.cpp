@@ -19,6 +19,7 @@
 #include "platform/FrameClock.h"
 #include "platform/MixerSoundBackend.h"
 #include "script/ExitStatus.h"
+#include "script/RunArguments.h"
 
 namespace desktop {
 namespace {
@@ -256,6 +257,11 @@ void DesktopGame::handleKey(const SDL_Event& event) {
 
 void DesktopGame::dispatch(const platform::GameInput& input) { session_.dispatch(input); }
 
-void DesktopGame::followWindowSize() { session_.followScreen(window_.windowUnits(), window_.outputPixels()); }
+// A replay takes screens of at most `maximumScreenSide` pixels a side: a larger window is made
+// smaller before the game and the recording follow it.
+void DesktopGame::followWindowSize() {
+    if (window_.shrinkWithin(sim::maximumScreenSide)) return;
+    session_.followScreen(window_.windowUnits(), window_.outputPixels());
+}
 
 }  // namespace desktop

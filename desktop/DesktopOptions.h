@@ -52,8 +52,8 @@ struct DesktopOptionsReading {
     std::string problem;
 };
 
-/// The largest window side `--window` accepts (pixels).
-inline constexpr int maximumWindowSide = 8192;
+/// The largest window side `--window` accepts (pixels): what a replay of its recording accepts.
+inline constexpr int maximumWindowSide = sim::maximumScreenSide;
 
 /// The user's data folder for the game: $XDG_DATA_HOME/kestrova when that is an absolute path,
 /// else $HOME/.local/share/kestrova; nothing without either.

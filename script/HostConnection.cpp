@@ -21,7 +21,7 @@ HostConnection::~HostConnection() {
 }
 
 void HostConnection::deliver(const std::string& text) {
-    if (trace_) trace_->write("recv", json_pack("{s:o}", "text", TraceWriter::text(text)));
+    if (trace_) trace_->write("recv", TraceWriter::members("{s:o}", "text", TraceWriter::text(text)));
     NDKHelper::receiveHostText(text);
 }
 
@@ -34,7 +34,7 @@ void HostConnection::advance(double seconds) {
 }
 
 void HostConnection::send(const std::string& text) {
-    if (trace_) trace_->write("send", json_pack("{s:o}", "text", TraceWriter::text(text)));
+    if (trace_) trace_->write("send", TraceWriter::members("{s:o}", "text", TraceWriter::text(text)));
     if (simulator_) simulator_->receive(text);
 }
 

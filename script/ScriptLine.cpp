@@ -89,6 +89,14 @@ std::optional<double> realNumber(std::string_view word) {
     return value;
 }
 
+// A design coordinate becomes the game's float: a number finite here but beyond a float's range
+// (1e39) would be infinite there, so it is refused as "inf" is.
+std::optional<float> coordinate(std::string_view word) {
+    std::optional<double> value = realNumber(word);
+    if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
 template <typename Integer>
 std::optional<Integer> wholeNumber(std::string_view word) {
     Integer value = 0;
@@ -166,10 +174,10 @@ ParsedScriptLine parseArguments(ScriptLine line, Arguments arguments, std::strin
             return usable(std::move(line));
         case Arguments::point: {
             if (given.size() != 2) return malformed("two coordinates expected");
-            std::optional<double> x = realNumber(given[0]);
-            std::optional<double> y = realNumber(given[1]);
+            std::optional<float> x = coordinate(given[0]);
+            std::optional<float> y = coordinate(given[1]);
             if (!x || !y) return malformed("bad coordinate");
-            line.point = {static_cast<float>(*x), static_cast<float>(*y)};
+            line.point = {*x, *y};
             return usable(std::move(line));
         }
         case Arguments::keyName:

@@ -271,7 +271,7 @@ void ScriptPlayer::reportNode(const ScriptLine& line) {
     engine::Node* node = findNode(line.text);
     if (!node) return;
     services_.trace->write(
-        "node", json_pack("{s:o,s:b,s:i,s:o,s:o,s:o,s:o,s:o,s:o}", "name", TraceWriter::text(line.text), "visible",
+        "node", TraceWriter::members("{s:o,s:b,s:i,s:o,s:o,s:o,s:o,s:o,s:o}", "name", TraceWriter::text(line.text), "visible",
                           node->isVisible(), "opacity", int(node->opacity()), "scale",
                           pair(node->scaleX(), node->scaleY()), "pos", pair(node->position().x, node->position().y),
                           "box", rectangle(node->boundingBox()), "world", rectangle(worldBox(*node)), "picture",
@@ -280,14 +280,14 @@ void ScriptPlayer::reportNode(const ScriptLine& line) {
 
 void ScriptPlayer::reportValue(const std::string& key) {
     std::optional<engine::StoredValue> value = engine::settingsStore().value(key);
-    services_.trace->write("value", json_pack("{s:o,s:o}", "key", TraceWriter::text(key), "value",
+    services_.trace->write("value", TraceWriter::members("{s:o,s:o}", "key", TraceWriter::text(key), "value",
                                               value ? storedValueJson(*value) : json_null()));
 }
 
 void ScriptPlayer::reportRunning() {
     engine::Scene* target = director().targetScene();
     services_.trace->write("running",
-                           json_pack("{s:o}", "class", target ? TraceWriter::text(screenClassName(*target)) : json_null()));
+                           TraceWriter::members("{s:o}", "class", target ? TraceWriter::text(screenClassName(*target)) : json_null()));
 }
 
 void ScriptPlayer::saveScreenshot(const std::string& path) {
@@ -305,7 +305,7 @@ engine::Node* ScriptPlayer::findNode(const std::string& path) {
 void ScriptPlayer::reportError(const std::string& problem) {
     ++errors_;
     std::fprintf(stderr, "script line %ld: %s\n", lineNumber_, shortenedLine(problem).c_str());
-    services_.trace->write("error", json_pack("{s:I,s:o}", "line", json_int_t(lineNumber_), "text",
+    services_.trace->write("error", TraceWriter::members("{s:I,s:o}", "line", json_int_t(lineNumber_), "text",
                                               TraceWriter::text(shortenedLine(lineText_))));
 }
 

@@ -18,23 +18,23 @@ json_t* soundMembers(const engine::SoundEvent& event) {
     using Kind = engine::SoundEvent::Kind;
     switch (event.kind) {
         case Kind::effect:
-            return json_pack("{s:o,s:b}", "file", TraceWriter::text(event.file), "loop", event.loop);
+            return TraceWriter::members("{s:o,s:b}", "file", TraceWriter::text(event.file), "loop", event.loop);
         case Kind::effectsStop:
-            return json_pack("{s:s}", "op", "stop");
+            return TraceWriter::members("{s:s}", "op", "stop");
         case Kind::effectsPause:
-            return json_pack("{s:s}", "op", "pause");
+            return TraceWriter::members("{s:s}", "op", "pause");
         case Kind::effectsResume:
-            return json_pack("{s:s}", "op", "resume");
+            return TraceWriter::members("{s:s}", "op", "resume");
         case Kind::musicPlay:
-            return json_pack("{s:s,s:o}", "op", "play", "file", TraceWriter::text(event.file));
+            return TraceWriter::members("{s:s,s:o}", "op", "play", "file", TraceWriter::text(event.file));
         case Kind::musicPause:
-            return json_pack("{s:s}", "op", "pause");
+            return TraceWriter::members("{s:s}", "op", "pause");
         case Kind::musicResume:
-            return json_pack("{s:s}", "op", "resume");
+            return TraceWriter::members("{s:s}", "op", "resume");
         case Kind::effectsVolume:
-            return json_pack("{s:s,s:f}", "target", "effects", "value", double(event.volume));
+            return TraceWriter::members("{s:s,s:f}", "target", "effects", "value", double(event.volume));
         case Kind::musicVolume:
-            return json_pack("{s:s,s:f}", "target", "music", "value", double(event.volume));
+            return TraceWriter::members("{s:s,s:f}", "target", "music", "value", double(event.volume));
     }
     return nullptr;
 }
@@ -65,7 +65,7 @@ TraceRecorder::TraceRecorder(TraceWriter& trace, Scope scope) : trace_(trace), s
     bool everything = scope_ == Scope::everything;
     // The log first: opening the store may log.
     if (everything) {
-        engine::setLogSink([this](const std::string& line) { trace_.write("log", json_pack("{s:o}", "text", TraceWriter::text(line))); });
+        engine::setLogSink([this](const std::string& line) { trace_.write("log", TraceWriter::members("{s:o}", "text", TraceWriter::text(line))); });
     }
     watchDirector();
     if (everything) watchStore();
@@ -91,14 +91,14 @@ TraceRecorder::~TraceRecorder() {
 void TraceRecorder::watchDirector() {
     engine::Director& director = engine::Director::instance();
     director.setSceneChangeObserver([this](engine::Scene& scene) {
-        trace_.write("scene", json_pack("{s:o}", "class", TraceWriter::text(screenClassName(scene))));
+        trace_.write("scene", TraceWriter::members("{s:o}", "class", TraceWriter::text(screenClassName(scene))));
     });
-    director.setExitObserver([this](int status) { trace_.write("exit", json_pack("{s:i}", "status", status)); });
+    director.setExitObserver([this](int status) { trace_.write("exit", TraceWriter::members("{s:i}", "status", status)); });
 }
 
 void TraceRecorder::watchStore() {
     engine::settingsStore().setWriteObserver([this](const std::string& key, const engine::StoredValue& value) {
-        trace_.write("store", json_pack("{s:o,s:o}", "key", TraceWriter::text(key), "value", storedValueJson(value)));
+        trace_.write("store", TraceWriter::members("{s:o,s:o}", "key", TraceWriter::text(key), "value", storedValueJson(value)));
     });
 }
 
@@ -110,23 +110,23 @@ void TraceRecorder::watchSound() {
 void TraceRecorder::watchTimelines() {
     engine::Timeline::setObserver([this](const engine::TimelineEvent& event) {
         if (event.kind == engine::TimelineEvent::Kind::play) {
-            trace_.write("anim", json_pack("{s:o,s:o,s:b}", "node", TraceWriter::text(event.node), "name",
+            trace_.write("anim", TraceWriter::members("{s:o,s:o,s:b}", "node", TraceWriter::text(event.node), "name",
                                            TraceWriter::text(event.animation), "loop", event.loop));
             return;
         }
-        trace_.write("pause", json_pack("{s:o,s:i}", "node", TraceWriter::text(event.node), "frame", event.frame));
+        trace_.write("pause", TraceWriter::members("{s:o,s:i}", "node", TraceWriter::text(event.node), "frame", event.frame));
     });
 }
 
 void TraceRecorder::watchPlatform() {
-    engine::setUrlOpener([this](const std::string& url) { trace_.write("url", json_pack("{s:o}", "url", TraceWriter::text(url))); });
+    engine::setUrlOpener([this](const std::string& url) { trace_.write("url", TraceWriter::members("{s:o}", "url", TraceWriter::text(url))); });
     engine::webClient().setObserver([this](const engine::WebRequest& request) {
-        trace_.write("request", json_pack("{s:o,s:o,s:f}", "url", TraceWriter::text(request.url), "tag",
+        trace_.write("request", TraceWriter::members("{s:o,s:o,s:f}", "url", TraceWriter::text(request.url), "tag",
                                           TraceWriter::text(request.tag), "timeout",
                                           double(request.connectTimeoutSeconds)));
     });
     engine::setCaptureObserver([this](const std::string& fileName, bool succeeded) {
-        trace_.write("capture", json_pack("{s:o,s:b}", "file", TraceWriter::text(fileName), "ok", succeeded));
+        trace_.write("capture", TraceWriter::members("{s:o,s:b}", "file", TraceWriter::text(fileName), "ok", succeeded));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "script/TraceWriter.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,6 +44,16 @@ void TraceWriter::write(std::string_view event, json_t* members) {
 std::optional<std::string> TraceWriter::failure() const {
     std::lock_guard lock(mutex_);
     return failure_;
+}
+
+json_t* TraceWriter::members(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    json_error_t error;
+    json_t* packed = json_vpack_ex(&error, 0, format, arguments);
+    va_end(arguments);
+    if (packed) return packed;
+    return json_pack("{s:o}", "unformatted", text(std::string("the event's members cannot be written: ") + error.text));
 }
 
 json_t* TraceWriter::text(std::string_view text) {

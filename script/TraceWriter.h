@@ -25,6 +25,10 @@ public:
     /// Why the first line that could not be written was lost; nothing while every line was written.
     std::optional<std::string> failure() const;
 
+    /// An event's members packed by Jansson's `json_pack` `format`; when they cannot be packed (a
+    /// number JSON cannot hold, a member missing), an object whose one member "unformatted" says
+    /// why, so that the line shows it lost its members.
+    static json_t* members(const char* format, ...);
     /// A JSON string of `text`; bytes that are not UTF-8 become U+FFFD, so any text can be traced.
     static json_t* text(std::string_view text);
     /// The trace line of an event at `seconds`; takes over `members` (a JSON object, or null).

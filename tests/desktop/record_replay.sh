@@ -10,7 +10,9 @@
 #             the window mapped again, the back key.
 #   resize:   the hub, the window made smaller and then as large as it was; the replay's picture
 #             is that of a replay that never resized.
-# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus|hide|resize
+#   oversize: the hub, the window made wider than a replay's screen may be (it is kept to 8192
+#             pixels) and then as large as it was.
+# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus|hide|resize|oversize
 set -euo pipefail
 source "$(dirname "$0")/under_xvfb.sh" "$@"
 kestrova=$2
@@ -134,6 +136,19 @@ play_resize() {
     fail "the squeeze did not follow the window made large again"
 }
 
+play_oversize() {
+  click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
+  close_interstitial
+  trace_passes '"node":"selection","name":"inComing"' 0 50 || fail "the hub's intro did not start"
+  xdotool windowsize --sync "$window" 9000 500
+  trace_passes '"text":"device scene height 500"' 0 50 || fail "the squeeze did not follow the wide window"
+  local full_height
+  full_height=$(count_in_trace '"text":"device scene height 640"')
+  xdotool windowsize --sync "$window" 960 640
+  trace_passes '"text":"device scene height 640"' "$full_height" 50 ||
+    fail "the squeeze did not follow the window made small again"
+}
+
 # The picture at the end of the replay is that of a replay without the resizes: no band above the hub.
 compare_with_unresized() {
   local unresized=$work/unresized.script
@@ -154,6 +169,7 @@ case $scenario in
   focus) play_focus_change ;;
   hide) play_hide_and_show ;;
   resize) play_resize ;;
+  oversize) play_oversize ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 kill -TERM "$game"
@@ -175,6 +191,7 @@ case $scenario in
   focus) wanted='^down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ (key back )+$' ;;
   hide) wanted='down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ background foreground .*key back' ;;
   resize) wanted='screen 600x400 screen 960x640 $' ;;
+  oversize) wanted='screen 8192x500 screen 960x640 $' ;;
 esac
 [[ $input =~ $wanted ]] || fail "the recording misses the session's input"
 if ! diff "$played" "$replayed" >"$work/difference"; then

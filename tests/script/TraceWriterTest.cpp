@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -42,6 +44,15 @@ TEST(TraceWriter, WritesRealsWithoutFloatNoise) {
     json_t* members = json_pack("{s:f,s:[f,f]}", "value", double(0.8611f), "pos", 60.0, double(0.1f));
     EXPECT_EQ(sim::TraceWriter::formatLine(0, "volume", members),
               R"({"t":0.000,"ev":"volume","value":0.8611,"pos":[60.0,0.1]})");
+}
+
+// Jansson packs no infinite real (nor a member that is missing): the line says it lost its members
+// instead of passing for an event that has none.
+TEST(TraceWriter, MembersThatCannotBePackedAreSaidToBeLost) {
+    EXPECT_EQ(sim::TraceWriter::formatLine(0, "node", sim::TraceWriter::members("{s:f}", "scale", double(INFINITY))),
+              R"({"t":0.000,"ev":"node","unformatted":"the event's members cannot be written: Invalid floating point value"})");
+    EXPECT_EQ(sim::TraceWriter::formatLine(0, "store", sim::TraceWriter::members("{s:i}", "status", 3)),
+              R"({"t":0.000,"ev":"store","status":3})");
 }
 
 TEST(TraceWriter, ReplacesBytesThatAreNotUtf8) {

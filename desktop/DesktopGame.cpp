@@ -26,18 +26,18 @@ namespace {
 
 engine::Director& director() { return engine::Director::instance(); }
 
-std::unique_ptr<sim::ScriptRecorder> recorderOnto(std::ostream* output, const DesktopOptions& options,
+std::unique_ptr<script::ScriptRecorder> recorderOnto(std::ostream* output, const DesktopOptions& options,
                                                  engine::Size screen) {
     if (!output) return nullptr;
     platform::SavedSettingsAdvice advice{"the saved settings in " + options.writableFolder,
                                          "record with a new --writable folder"};
-    return std::make_unique<sim::ScriptRecorder>(
+    return std::make_unique<script::ScriptRecorder>(
         *output, platform::recordingSetupFor(options.seed.value_or(0), screen, options.host, std::nullopt, advice));
 }
 
-std::unique_ptr<sim::TraceWriter> traceOnto(std::FILE* output) {
+std::unique_ptr<script::TraceWriter> traceOnto(std::FILE* output) {
     if (!output) return nullptr;
-    return std::make_unique<sim::TraceWriter>(output, [] { return director().gameTime(); });
+    return std::make_unique<script::TraceWriter>(output, [] { return director().gameTime(); });
 }
 
 }  // namespace
@@ -61,15 +61,15 @@ DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std:
                          std::istream* script, std::ostream* recording)
     : window_(window), engineSetup_(options, window.outputPixels()),
       recorder_(recorderOnto(recording, options, window.outputPixels())),
-      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
+      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<script::TraceRecorder>(*trace_) : nullptr),
       host_(trace_.get(), options.host, engine::fileUtils().writablePath()),
       session_(recorder_.get(), window.outputPixels()), application_(makeGameApplication()) {
     // Installed after the trace recorder, whose own opener only traces.
     engine::setUrlOpener([trace = trace_.get()](const std::string& url) {
-        if (trace) trace->write("url", json_pack("{s:o}", "url", sim::TraceWriter::text(url)));
+        if (trace) trace->write("url", json_pack("{s:o}", "url", script::TraceWriter::text(url)));
         openUrlOnDesktop(url);
     });
-    if (script && trace_) script_ = std::make_unique<sim::ScriptPlayer>(*script, scriptServices());
+    if (script && trace_) script_ = std::make_unique<script::ScriptPlayer>(*script, scriptServices());
     followWindowSize();
 }
 
@@ -80,8 +80,8 @@ DesktopGame::~DesktopGame() {
     director().reset();
 }
 
-sim::ScriptServices DesktopGame::scriptServices() {
-    sim::ScriptServices services;
+script::ScriptServices DesktopGame::scriptServices() {
+    script::ScriptServices services;
     services.trace = trace_.get();
     services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
     services.saveScreenshot = [this](const std::string& path) { return window_.saveScreenshot(path, cards_); };
@@ -103,7 +103,7 @@ bool DesktopGame::launch() {
 }
 
 int DesktopGame::run(const std::function<bool()>& stopRequested) {
-    if (!launch()) return sim::exitScriptErrors;
+    if (!launch()) return script::exitScriptErrors;
     platform::FrameClock clock(SDL_GetTicks64(), platform::gameFramesPerSecond(), maximumFramesPerTurn);
     while (!closed_ && !stopRequested()) {
         SDL_Event event;
@@ -123,10 +123,10 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
 }
 
 int DesktopGame::exitStatus() const {
-    if (writesFailed_) return sim::exitOutputLost;
+    if (writesFailed_) return script::exitOutputLost;
     if (director().hasEnded()) return director().exitStatus();
-    if (script_ && script_->errorCount() > 0) return sim::exitScriptErrors;
-    return sim::exitCompleted;
+    if (script_ && script_->errorCount() > 0) return script::exitScriptErrors;
+    return script::exitCompleted;
 }
 
 bool DesktopGame::stepFrame() {
@@ -260,7 +260,7 @@ void DesktopGame::dispatch(const platform::GameInput& input) { session_.dispatch
 // A replay takes screens of at most `maximumScreenSide` pixels a side: a larger window is made
 // smaller before the game and the recording follow it.
 void DesktopGame::followWindowSize() {
-    if (window_.shrinkWithin(sim::maximumScreenSide)) return;
+    if (window_.shrinkWithin(script::maximumScreenSide)) return;
     session_.followScreen(window_.windowUnits(), window_.outputPixels());
 }
 

@@ -75,7 +75,7 @@ private:
     void checkWrites();
     /// Whether the cards would look different from the frame shown last.
     bool cardsLookNew();
-    sim::ScriptServices scriptServices();
+    script::ScriptServices scriptServices();
     int exitStatus() const;
 
     GameWindow& window_;
@@ -83,14 +83,14 @@ private:
     /// Decodes each scene's pictures on a worker thread while the scene change fades.
     engine::BackgroundPictureDecoding pictureDecoding_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
-    std::unique_ptr<sim::ScriptRecorder> recorder_;
-    std::unique_ptr<sim::TraceWriter> trace_;
-    std::unique_ptr<sim::TraceRecorder> traceRecorder_;
-    sim::HostConnection host_;
+    std::unique_ptr<script::ScriptRecorder> recorder_;
+    std::unique_ptr<script::TraceWriter> trace_;
+    std::unique_ptr<script::TraceRecorder> traceRecorder_;
+    script::HostConnection host_;
     HostCards cards_;
     platform::GameSession session_;
     std::unique_ptr<engine::Application> application_;
-    std::unique_ptr<sim::ScriptPlayer> script_;
+    std::unique_ptr<script::ScriptPlayer> script_;
     bool closed_ = false;
     bool writesFailed_ = false;
     HostCards::Look shownCards_;

@@ -15,7 +15,7 @@ constexpr const char* gameFolderName = "kestrova";
 constexpr const char* homeDataFolder = "/.local/share/";
 
 bool readWindowSize(std::string_view text, DesktopOptions& options) {
-    std::optional<std::pair<int, int>> size = sim::readPixelSize(text, maximumWindowSide);
+    std::optional<std::pair<int, int>> size = script::readPixelSize(text, maximumWindowSide);
     if (!size) return false;
     std::tie(options.windowWidth, options.windowHeight) = *size;
     return true;
@@ -34,11 +34,11 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
     } else if (option == "--record") {
         options.recordFile = value;
     } else if (option == "--seed") {
-        std::optional<unsigned> seed = sim::readSeed(value);
+        std::optional<unsigned> seed = script::readSeed(value);
         if (!seed) return false;
         options.seed = seed;
     } else if (option == "--host") {
-        std::optional<sim::HostMode> host = sim::readHostMode(value);
+        std::optional<script::HostMode> host = script::readHostMode(value);
         if (!host) return false;
         options.host = *host;
     } else {
@@ -74,7 +74,7 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
     DesktopOptions options;
     options.assetsFolder = defaultAssetsFolder;
     bool writableGiven = false;
-    sim::OptionRules rules{
+    script::OptionRules rules{
         .valueOptions = {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"},
         .flagOptions = {"--verbose"},
         .readValue =
@@ -84,7 +84,7 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
             },
         .setFlag = [&options](std::string_view) { options.verbose = true; },
     };
-    sim::ArgumentsReading reading = sim::readArguments(arguments, rules);
+    script::ArgumentsReading reading = script::readArguments(arguments, rules);
     if (reading.helpWanted) return {std::nullopt, true, ""};
     if (!reading.problem.empty()) return unusable(reading.problem);
     // A script's touches do not pass the mouse: a recording of them would miss them.

@@ -28,7 +28,7 @@ struct DesktopOptions {
     /// The window's size at start (pixels).
     int windowHeight = 640;
     /// Who answers the game's host messages.
-    sim::HostMode host = sim::HostMode::simulated;
+    script::HostMode host = script::HostMode::simulated;
     /// Whether the game's own diagnostic log lines go to standard error too (warnings always do).
     bool verbose = false;
 };
@@ -53,7 +53,7 @@ struct DesktopOptionsReading {
 };
 
 /// The largest window side `--window` accepts (pixels): what a replay of its recording accepts.
-inline constexpr int maximumWindowSide = sim::maximumScreenSide;
+inline constexpr int maximumWindowSide = script::maximumScreenSide;
 
 /// The user's data folder for the game: $XDG_DATA_HOME/kestrova when that is an absolute path,
 /// else $HOME/.local/share/kestrova; nothing without either.

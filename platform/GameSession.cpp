@@ -13,9 +13,9 @@ engine::Director& director() { return engine::Director::instance(); }
 
 }  // namespace
 
-sim::RecordingSetup recordingSetupFor(unsigned seed, engine::Size screen, sim::HostMode host,
+script::RecordingSetup recordingSetupFor(unsigned seed, engine::Size screen, script::HostMode host,
                                       const std::optional<std::string>& startScreen, const SavedSettingsAdvice& advice) {
-    sim::RecordingSetup setup;
+    script::RecordingSetup setup;
     setup.seed = seed;
     setup.screenWidth = static_cast<int>(screen.width);
     setup.screenHeight = static_cast<int>(screen.height);
@@ -29,7 +29,7 @@ sim::RecordingSetup recordingSetupFor(unsigned seed, engine::Size screen, sim::H
     return setup;
 }
 
-GameSession::GameSession(sim::ScriptRecorder* recorder, engine::Size recordedScreen)
+GameSession::GameSession(script::ScriptRecorder* recorder, engine::Size recordedScreen)
     : recorder_(recorder), recordedScreen_(recordedScreen) {}
 
 void GameSession::followScreen(engine::Size windowUnits, engine::Size outputPixels) {
@@ -52,7 +52,7 @@ void GameSession::dispatch(const GameInput& input) {
 
 void GameSession::touch(engine::TouchPhase phase, int finger, engine::Vec2 location) {
     if (recorder_) recorder_->touch(phase, finger, location);
-    director().handleTouch(phase, sim::ScriptPlayer::touchIdOf(finger), location);
+    director().handleTouch(phase, script::ScriptPlayer::touchIdOf(finger), location);
 }
 
 void GameSession::key(engine::KeyCode key, bool pressed) {

@@ -23,7 +23,7 @@ struct SavedSettingsAdvice {
 
 /// The setup of a recording that starts now, on a device of `screen` pixels. When the settings
 /// store already holds settings, standard error says that a replay may differ, as `advice` puts it.
-sim::RecordingSetup recordingSetupFor(unsigned seed, engine::Size screen, sim::HostMode host,
+script::RecordingSetup recordingSetupFor(unsigned seed, engine::Size screen, script::HostMode host,
                                       const std::optional<std::string>& startScreen, const SavedSettingsAdvice& advice);
 
 /// The game as an SDL front end drives it: the player's input, recorded when the session is
@@ -33,7 +33,7 @@ class GameSession {
 public:
     /// `recorder` (not owned, null for none) receives what the player does; `recordedScreen` is
     /// the screen size its setup named.
-    GameSession(sim::ScriptRecorder* recorder, engine::Size recordedScreen);
+    GameSession(script::ScriptRecorder* recorder, engine::Size recordedScreen);
 
     /// The mouse and keys translated for the game.
     InputTranslator& input() { return input_; }
@@ -64,7 +64,7 @@ public:
     bool frameWanted(bool othersChanged = false);
 
 private:
-    sim::ScriptRecorder* recorder_;
+    script::ScriptRecorder* recorder_;
     engine::Size recordedScreen_;
     InputTranslator input_;
     bool inBackground_ = false;

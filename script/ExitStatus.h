@@ -1,6 +1,6 @@
 #pragma once
 
-namespace sim {
+namespace script {
 
 /// Exit status: the script ran to its end, or the game ended the program with status 0.
 inline constexpr int exitCompleted = 0;
@@ -12,4 +12,4 @@ inline constexpr int exitOutputLost = 1;
 /// Exit status: the command line cannot be used.
 inline constexpr int exitUnusableArguments = 2;
 
-}  // namespace sim
+}  // namespace script

@@ -4,7 +4,7 @@
 #include "bridge/NDKHelper.h"
 #include "host/HostSimulator.h"
 
-namespace sim {
+namespace script {
 
 HostConnection::HostConnection(TraceWriter* trace, HostMode mode, const std::string& writableFolder) : trace_(trace) {
     gameRuntime_.registerMethod(host_messages::hostClassName, host_messages::receiveMethodName,
@@ -38,4 +38,4 @@ void HostConnection::send(const std::string& text) {
     if (simulator_) simulator_->receive(text);
 }
 
-}  // namespace sim
+}  // namespace script

@@ -10,7 +10,7 @@ namespace host {
 class HostSimulator;
 }
 
-namespace sim {
+namespace script {
 
 /// Who answers the game's host messages.
 enum class HostMode {
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<host::HostSimulator> simulator_;
 };
 
-}  // namespace sim
+}  // namespace script

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Node.h"
 
-namespace sim {
+namespace script {
 
 engine::Node* findNodeByPath(const engine::Node& root, const std::string& path) {
     const engine::Node* searchBelow = &root;
@@ -20,4 +20,4 @@ engine::Node* findNodeByPath(const engine::Node& root, const std::string& path) 
     }
 }
 
-}  // namespace sim
+}  // namespace script

@@ -10,7 +10,7 @@
 
 #include "engine/storage/SettingsAccess.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 constexpr std::string_view optionPrefix = "--";
@@ -81,4 +81,4 @@ ArgumentsReading readArguments(const std::vector<std::string>& arguments, const 
     return {};
 }
 
-}  // namespace sim
+}  // namespace script

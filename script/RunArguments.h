@@ -9,7 +9,7 @@
 
 #include "script/HostConnection.h"
 
-namespace sim {
+namespace script {
 
 /// The largest device side a script's `screen` line and `--screen` accept (pixels).
 inline constexpr int maximumScreenSide = 8192;
@@ -50,4 +50,4 @@ struct ArgumentsReading {
 /// Reads the arguments after the program name by `rules`, stopping at help or the first problem.
 ArgumentsReading readArguments(const std::vector<std::string>& arguments, const OptionRules& rules);
 
-}  // namespace sim
+}  // namespace script

@@ -11,7 +11,7 @@
 
 #include "script/RunArguments.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 constexpr std::string_view blanks = " \t";
@@ -233,4 +233,4 @@ ParsedScriptLine parseScriptLine(std::string_view text) {
     return parseArguments(std::move(line), found->second.arguments, rest);
 }
 
-}  // namespace sim
+}  // namespace script

@@ -6,7 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/storage/SettingsStore.h"
 
-namespace sim {
+namespace script {
 
 /// What a script line asks for.
 enum class ScriptCommand {
@@ -85,4 +85,4 @@ inline constexpr char fingerMark = '#';
 /// after a touch verb, where it introduces the finger number (`move#3 10 20`).
 ParsedScriptLine parseScriptLine(std::string_view text);
 
-}  // namespace sim
+}  // namespace script

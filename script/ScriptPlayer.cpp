@@ -13,7 +13,7 @@
 #include "script/StoredValueJson.h"
 #include "script/TraceRecorder.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 engine::Director& director() { return engine::Director::instance(); }
@@ -314,4 +314,4 @@ std::string shortenedLine(const std::string& text) {
     return text.substr(0, ScriptPlayer::echoedPrefix) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
-}  // namespace sim
+}  // namespace script

@@ -13,7 +13,7 @@ namespace engine {
 class Node;
 }
 
-namespace sim {
+namespace script {
 
 /// What a script reaches beyond the director and the settings store, supplied by the front end.
 struct ScriptServices {
@@ -105,4 +105,4 @@ private:
 /// first `ScriptPlayer::echoedPrefix` bytes followed by "... (N bytes)".
 std::string shortenedLine(const std::string& text);
 
-}  // namespace sim
+}  // namespace script

@@ -10,7 +10,7 @@
 
 #include "script/ScriptLine.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 const char* touchCommand(engine::TouchPhase phase) {
@@ -113,4 +113,4 @@ void ScriptRecorder::writeLine(const std::string& line) {
     if (!output_ && !failure_) failure_ = errno != 0 ? std::strerror(errno) : "the output refused it";
 }
 
-}  // namespace sim
+}  // namespace script

@@ -8,7 +8,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "script/HostConnection.h"
 
-namespace sim {
+namespace script {
 
 /// The options a replay needs to make the same choices as the recorded run.
 struct RecordingSetup {
@@ -78,4 +78,4 @@ private:
 /// --host sim|none", with "--start CLASS" after them when the run started on a screen class.
 std::string replayArguments(const RecordingSetup& setup);
 
-}  // namespace sim
+}  // namespace script

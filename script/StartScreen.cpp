@@ -5,7 +5,7 @@
 #include "engine/scene/Director.h"
 #include "screens/ScreenDirectory.h"
 
-namespace sim {
+namespace script {
 
 bool runStartScreen(const char* program, const std::string& className) {
     engine::Scene* scene = screenDirectory().makeScreen(className);
@@ -22,4 +22,4 @@ bool runStartScreen(const char* program, const std::string& className) {
     return true;
 }
 
-}  // namespace sim
+}  // namespace script

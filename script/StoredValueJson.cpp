@@ -5,7 +5,7 @@
 
 #include "script/TraceWriter.h"
 
-namespace sim {
+namespace script {
 
 json_t* storedValueJson(const engine::StoredValue& value) {
     if (const bool* flag = std::get_if<bool>(&value)) return json_boolean(*flag);
@@ -13,4 +13,4 @@ json_t* storedValueJson(const engine::StoredValue& value) {
     return TraceWriter::text(std::get<std::string>(value));
 }
 
-}  // namespace sim
+}  // namespace script

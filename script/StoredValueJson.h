@@ -4,9 +4,9 @@
 
 #include "engine/storage/SettingsStore.h"
 
-namespace sim {
+namespace script {
 
 /// A settings value as a new JSON value: true/false, a number or a string.
 json_t* storedValueJson(const engine::StoredValue& value);
 
-}  // namespace sim
+}  // namespace script

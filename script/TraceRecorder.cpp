@@ -11,7 +11,7 @@
 #include "engine/storage/SettingsAccess.h"
 #include "script/StoredValueJson.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 json_t* soundMembers(const engine::SoundEvent& event) {
@@ -136,4 +136,4 @@ std::string screenClassName(const engine::Node& scene) {
     return std::string(screen.className());
 }
 
-}  // namespace sim
+}  // namespace script

@@ -8,7 +8,7 @@ namespace engine {
 class Node;
 }
 
-namespace sim {
+namespace script {
 
 /// Turns what the engine reports into trace events while it lives: scene changes, the end of the
 /// program, store writes, sounds, log lines, timelines, opened addresses, web requests and screen
@@ -48,4 +48,4 @@ private:
 /// the scene's own.
 std::string screenClassName(const engine::Node& scene);
 
-}  // namespace sim
+}  // namespace script

@@ -8,7 +8,7 @@
 
 #include "bridge/Utf16Text.h"
 
-namespace sim {
+namespace script {
 namespace {
 
 // Reals carry the single precision they come from; more digits would only show float noise.
@@ -74,4 +74,4 @@ std::string TraceWriter::formatLine(double seconds, std::string_view event, json
     return line + "," + dumped(owned.get()).substr(1);
 }
 
-}  // namespace sim
+}  // namespace script

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace script {
 
 /// Writes the trace: one compact JSON object a line, `"t"` (seconds of game time, three decimals)
 /// and `"ev"` first, then the event's members in the order given; each line is flushed at once.
@@ -41,4 +41,4 @@ private:
     std::optional<std::string> failure_;
 };
 
-}  // namespace sim
+}  // namespace script

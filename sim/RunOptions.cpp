@@ -7,7 +7,7 @@ namespace sim {
 namespace {
 
 bool readScreen(std::string_view text, RunOptions& options) {
-    std::optional<std::pair<int, int>> size = readPixelSize(text, maximumScreenSide);
+    std::optional<std::pair<int, int>> size = script::readPixelSize(text, script::maximumScreenSide);
     if (!size) return false;
     std::tie(options.screenWidth, options.screenHeight) = *size;
     return true;
@@ -23,11 +23,11 @@ bool readValue(std::string_view option, const std::string& value, RunOptions& op
     } else if (option == "--writable") {
         options.writableFolder = value;
     } else if (option == "--seed") {
-        std::optional<unsigned> seed = readSeed(value);
+        std::optional<unsigned> seed = script::readSeed(value);
         if (!seed) return false;
         options.seed = seed;
     } else if (option == "--host") {
-        std::optional<HostMode> host = readHostMode(value);
+        std::optional<script::HostMode> host = script::readHostMode(value);
         if (!host) return false;
         options.host = *host;
     } else if (option == "--start") {
@@ -41,13 +41,13 @@ bool readValue(std::string_view option, const std::string& value, RunOptions& op
 OptionsReading readRunOptions(const std::vector<std::string>& arguments, const std::string& defaultAssetsFolder) {
     RunOptions options;
     options.assetsFolder = defaultAssetsFolder;
-    OptionRules rules{
+    script::OptionRules rules{
         .valueOptions = {"--script", "--assets", "--writable", "--seed", "--host", "--start", "--screen"},
         .flagOptions = {},
         .readValue = [&options](std::string_view option, const std::string& value) { return readValue(option, value, options); },
         .setFlag = {},
     };
-    ArgumentsReading reading = readArguments(arguments, rules);
+    script::ArgumentsReading reading = script::readArguments(arguments, rules);
     if (reading.helpWanted || !reading.problem.empty()) return {std::nullopt, reading.helpWanted, reading.problem};
     return {options, false, ""};
 }

@@ -19,7 +19,7 @@ struct RunOptions {
     /// The seed for `srand`; the C library's random numbers are left unseeded when not given.
     std::optional<unsigned> seed;
     /// Who answers the game's host messages.
-    HostMode host = HostMode::simulated;
+    script::HostMode host = script::HostMode::simulated;
     /// The screen class to run after the launch.
     std::optional<std::string> startClass;
     /// The device's size in pixels.

@@ -37,7 +37,7 @@ public:
         if (asked) {
             std::error_code error;
             std::filesystem::create_directories(*asked, error);
-            if (!std::filesystem::is_directory(*asked, error) || !canHoldSettings(*asked)) {
+            if (!std::filesystem::is_directory(*asked, error) || !script::canHoldSettings(*asked)) {
                 std::fprintf(stderr, "kestrova-sim: cannot use %s as the writable folder\n", asked->c_str());
                 return;
             }
@@ -83,22 +83,22 @@ public:
             std::fprintf(stderr, "kestrova-sim: the game's launch failed\n");
             return false;
         }
-        if (startClass && !runStartScreen("kestrova-sim", *startClass)) return false;
+        if (startClass && !script::runStartScreen("kestrova-sim", *startClass)) return false;
         host_.start();
         return true;
     }
 
     /// Plays the script to its end or to the end of the game; returns the exit status.
     int play(std::istream& script) {
-        ScriptPlayer player(script, services());
+        script::ScriptPlayer player(script, services());
         while (player.playUntilNextFrame()) runFrame();
         if (std::optional<std::string> failure = trace_.failure()) {
             std::fprintf(stderr, "kestrova-sim: the trace could not be written whole (%s)\n", failure->c_str());
-            return exitOutputLost;
+            return script::exitOutputLost;
         }
-        if (player.errorCount() > 0) return exitScriptErrors;
+        if (player.errorCount() > 0) return script::exitScriptErrors;
         engine::Director& director = engine::Director::instance();
-        return director.hasEnded() ? director.exitStatus() : exitCompleted;
+        return director.hasEnded() ? director.exitStatus() : script::exitCompleted;
     }
 
 private:
@@ -116,8 +116,8 @@ private:
         canvas_.emplace(width, height);
     }
 
-    ScriptServices services() {
-        ScriptServices services;
+    script::ScriptServices services() {
+        script::ScriptServices services;
         services.trace = &trace_;
         services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
         services.saveScreenshot = [this](const std::string& path) {
@@ -130,9 +130,9 @@ private:
         return services;
     }
 
-    TraceWriter trace_;
-    TraceRecorder recorder_;
-    HostConnection host_;
+    script::TraceWriter trace_;
+    script::TraceRecorder recorder_;
+    script::HostConnection host_;
     std::optional<engine::HeadlessCanvas> canvas_;
     std::unique_ptr<engine::Application> application_;
 };
@@ -154,9 +154,9 @@ bool checkArguments(const RunOptions& options) {
 
 int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
                   const ApplicationMaker& makeApplication) {
-    if (!checkArguments(options)) return exitUnusableArguments;
+    if (!checkArguments(options)) return script::exitUnusableArguments;
     WritableFolder writable(options.writableFolder);
-    if (writable.path().empty()) return exitUnusableArguments;
+    if (writable.path().empty()) return script::exitUnusableArguments;
 
     engine::resetEngine();
     if (options.seed) std::srand(*options.seed);
@@ -167,7 +167,7 @@ int runSimulation(const RunOptions& options, std::istream& script, std::FILE* tr
     // Silence: the trace shows every sound request.
     engine::soundEngine().setBackend(nullptr);
 
-    int status = exitScriptErrors;
+    int status = script::exitScriptErrors;
     {
         Simulation simulation(options, traceOutput, makeApplication);
         if (simulation.launch(options.startClass)) status = simulation.play(script);
@@ -181,11 +181,11 @@ int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication
     OptionsReading reading = readRunOptions(arguments, KESTROVA_ASSETS_DIR);
     if (reading.helpWanted) {
         std::fputs(usageText().c_str(), stdout);
-        return exitCompleted;
+        return script::exitCompleted;
     }
     if (!reading.options) {
         std::fprintf(stderr, "kestrova-sim: %s\n%s", reading.problem.c_str(), usageText().c_str());
-        return exitUnusableArguments;
+        return script::exitUnusableArguments;
     }
     const RunOptions& options = *reading.options;
     if (!options.scriptFile) return runSimulation(options, std::cin, stdout, makeApplication);
@@ -194,7 +194,7 @@ int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication
     std::error_code error;
     if (!script || std::filesystem::is_directory(*options.scriptFile, error)) {
         std::fprintf(stderr, "kestrova-sim: cannot read the script %s\n", options.scriptFile->c_str());
-        return exitUnusableArguments;
+        return script::exitUnusableArguments;
     }
     return runSimulation(options, script, stdout, makeApplication);
 }

@@ -59,7 +59,7 @@ engine::Size outputOf(SDL_Renderer* renderer) {
 std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& options, engine::Size screen) {
     if (!options.recordingSeed) return nullptr;
     platform::SavedSettingsAdvice advice{"the settings this browser has saved", "record with ?fresh"};
-    return std::make_unique<PageRecording>(platform::recordingSetupFor(*options.recordingSeed, screen, sim::HostMode::simulated,
+    return std::make_unique<PageRecording>(platform::recordingSetupFor(*options.recordingSeed, screen, script::HostMode::simulated,
                                                                        options.startScreen, advice));
 }
 
@@ -96,7 +96,7 @@ WebGame::~WebGame() {
 
 bool WebGame::launch() {
     if (!application_->applicationDidFinishLaunching()) return false;
-    if (startScreen_ && !sim::runStartScreen("kestrova", *startScreen_)) return false;
+    if (startScreen_ && !script::runStartScreen("kestrova", *startScreen_)) return false;
     clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), platform::gameFramesPerSecond(), maximumFramesPerTurn);
     // Launched while the canvas has no drawing context: the game waits for it.
     followWaiting(static_cast<std::uint64_t>(emscripten_get_now()));
@@ -266,7 +266,7 @@ void WebGame::handleMouse(const platform::GameInput& input) {
 
 // The lowest number free, as a replay's `down` lines take them: the touch ids then match.
 std::optional<int> WebGame::takeFreeFinger() {
-    for (int number = 1; number <= sim::fingerCount; ++number) {
+    for (int number = 1; number <= script::fingerCount; ++number) {
         if (fingersHeld_.test(number)) continue;
         fingersHeld_.set(number);
         return number;

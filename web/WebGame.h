@@ -116,7 +116,7 @@ private:
     /// The mouse's finger number while its button is down.
     std::optional<int> mouseFinger_;
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
-    std::bitset<sim::fingerCount + 1> fingersHeld_;
+    std::bitset<script::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
     bool held_ = false;
     bool touchesToCancel_ = false;

@@ -135,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE void kestrova_store_bool(const char* key, int value) {
 EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
     if (!key) return keptText(nullptr);
     std::optional<engine::StoredValue> value = engine::settingsStore().value(key);
-    return keptText(value ? sim::storedValueJson(*value) : nullptr);
+    return keptText(value ? script::storedValueJson(*value) : nullptr);
 }
 
 /// The world box [x, y, width, height] (design points), visibility and opacity of the node at
@@ -143,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
 /// page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
     engine::Scene* scene = engine::Director::instance().targetScene();
-    engine::Node* node = name && scene ? sim::findNodeByPath(*scene, name) : nullptr;
+    engine::Node* node = name && scene ? script::findNodeByPath(*scene, name) : nullptr;
     if (!node) return keptText(nullptr);
     engine::Size size = node->contentSize();
     engine::Rect box = node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});

@@ -8,8 +8,8 @@
 
 namespace {
 
-using sim::ParsedScriptLine;
-using sim::ScriptCommand;
+using script::ParsedScriptLine;
+using script::ScriptCommand;
 
 /// The letters and digits of a script line, for test names.
 std::string lettersAndDigits(const char* text) {
@@ -41,7 +41,7 @@ class UsableScriptLine : public testing::TestWithParam<UsableCase> {};
 
 TEST_P(UsableScriptLine, GivesItsCommandAndArguments) {
     const UsableCase& expected = GetParam();
-    ParsedScriptLine parsed = sim::parseScriptLine(expected.text);
+    ParsedScriptLine parsed = script::parseScriptLine(expected.text);
     ASSERT_EQ(parsed.kind, ParsedScriptLine::Kind::usable) << parsed.problem;
     EXPECT_EQ(parsed.line.command, expected.command);
     EXPECT_DOUBLE_EQ(parsed.line.seconds, expected.seconds);
@@ -99,7 +99,7 @@ void PrintTo(const SetCase& check, std::ostream* output) { *output << lettersAnd
 class SetLine : public testing::TestWithParam<SetCase> {};
 
 TEST_P(SetLine, StoresTheTypedValue) {
-    ParsedScriptLine parsed = sim::parseScriptLine(GetParam().text);
+    ParsedScriptLine parsed = script::parseScriptLine(GetParam().text);
     ASSERT_EQ(parsed.kind, ParsedScriptLine::Kind::usable) << parsed.problem;
     EXPECT_EQ(parsed.line.command, ScriptCommand::set);
     EXPECT_EQ(parsed.line.text, GetParam().key);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SetCase>& info) { return nameOfLine(info.index, info.param.text); });
 
 TEST(ScriptLine, ScreenGivesTheDevicesNewSizeInPixels) {
-    ParsedScriptLine parsed = sim::parseScriptLine("screen 600x400 # smaller");
+    ParsedScriptLine parsed = script::parseScriptLine("screen 600x400 # smaller");
     ASSERT_EQ(parsed.kind, ParsedScriptLine::Kind::usable) << parsed.problem;
     EXPECT_EQ(parsed.line.command, ScriptCommand::screen);
     EXPECT_EQ(parsed.line.screenWidth, 600);
@@ -127,7 +127,7 @@ TEST(ScriptLine, ScreenGivesTheDevicesNewSizeInPixels) {
 TEST(ScriptLine, BlankAndCommentLinesAskForNothing) {
     for (const char* text : {"", "   ", "\t", "# a comment", "   # indented comment", "\r"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(sim::parseScriptLine(text).kind, ParsedScriptLine::Kind::blank);
+        EXPECT_EQ(script::parseScriptLine(text).kind, ParsedScriptLine::Kind::blank);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(ScriptLine, MalformedLinesSayWhy) {
     };
     for (const char* text : malformed) {
         SCOPED_TRACE(text);
-        ParsedScriptLine parsed = sim::parseScriptLine(text);
+        ParsedScriptLine parsed = script::parseScriptLine(text);
         EXPECT_EQ(parsed.kind, ParsedScriptLine::Kind::malformed);
         EXPECT_FALSE(parsed.problem.empty());
     }

@@ -66,13 +66,13 @@ TEST_F(NodePathTest, NarrowsTheDepthFirstSearchStepByStep) {
     };
     for (const Case& check : cases) {
         SCOPED_TRACE(check.path);
-        EXPECT_EQ(sim::findNodeByPath(*scene_, check.path), check.expected);
+        EXPECT_EQ(script::findNodeByPath(*scene_, check.path), check.expected);
     }
 }
 
 TEST_F(NodePathTest, FollowsDrawingOrderNotOrderOfAddition) {
     panel_->setLocalZOrder(2);
-    EXPECT_EQ(sim::findNodeByPath(*scene_, "button"), topButton_);
+    EXPECT_EQ(script::findNodeByPath(*scene_, "button"), topButton_);
 }
 
 }  // namespace
@@ -118,9 +118,9 @@ protected:
     std::vector<std::string> play(const std::string& script) {
         if (traceFile_) std::fclose(traceFile_);
         traceFile_ = std::tmpfile();
-        sim::TraceWriter trace(traceFile_, [] { return 0.0; });
+        script::TraceWriter trace(traceFile_, [] { return 0.0; });
         std::istringstream input(script);
-        sim::ScriptPlayer player(input, {&trace, nullptr, nullptr, nullptr, nullptr, nullptr});
+        script::ScriptPlayer player(input, {&trace, nullptr, nullptr, nullptr, nullptr, nullptr});
         while (player.playUntilNextFrame()) engine::Director::instance().stepFrame();
         std::rewind(traceFile_);
         std::vector<std::string> errors;
@@ -176,7 +176,7 @@ TEST_F(FingerTest, AFingerPutDownTwiceOrLiftedWhileUpIsAnErrorAndSendsNothing) {
 TEST_F(FingerTest, ARecordingOfTwoFingersPlaysBackAsTheSameTouches) {
     std::ostringstream recording;
     {
-        sim::ScriptRecorder recorder(recording, {});
+        script::ScriptRecorder recorder(recording, {});
         recorder.touch(engine::TouchPhase::began, 1, {10.5f, 20});
         recorder.touch(engine::TouchPhase::began, 2, {30, 40.25f});
         recorder.frameRan();

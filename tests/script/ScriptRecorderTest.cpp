@@ -14,7 +14,7 @@
 namespace {
 
 using engine::TouchPhase;
-using sim::ScriptRecorder;
+using script::ScriptRecorder;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -43,7 +43,7 @@ void runFrames(ScriptRecorder& recorder, int count) {
 
 TEST(ScriptRecorder, WritesTheSetupAsCommentsThatNameTheReplaysArguments) {
     std::ostringstream output;
-    ScriptRecorder recorder(output, {4242, 1280, 800, sim::HostMode::none});
+    ScriptRecorder recorder(output, {4242, 1280, 800, script::HostMode::none});
     EXPECT_EQ(linesOf(output.str()),
               (std::vector<std::string>{
                   "# Recorded by kestrova. Replay: kestrova-sim --seed 4242 --screen 1280x800 --host none "
@@ -53,7 +53,7 @@ TEST(ScriptRecorder, WritesTheSetupAsCommentsThatNameTheReplaysArguments) {
 
 TEST(ScriptRecorder, SaysWhenTheRunStartedOverSavedSettings) {
     std::ostringstream output;
-    sim::RecordingSetup setup;
+    script::RecordingSetup setup;
     setup.startedOverSavedSettings = true;
     ScriptRecorder recorder(output, setup);
     EXPECT_EQ(linesOf(output.str()).back(),
@@ -62,7 +62,7 @@ TEST(ScriptRecorder, SaysWhenTheRunStartedOverSavedSettings) {
 
 TEST(ScriptRecorder, NamesTheStartScreenAmongTheReplaysArguments) {
     std::ostringstream output;
-    sim::RecordingSetup setup;
+    script::RecordingSetup setup;
     setup.startScreen = "GamePlaySceneGym";
     ScriptRecorder recorder(output, setup);
     EXPECT_EQ(linesOf(output.str()),
@@ -158,14 +158,14 @@ TEST(ScriptRecorder, LinesReadBackAsTheSameTouch) {
     const engine::Vec2 points[] = {{0, 0}, {480, 150}, {1.0f / 3, 640.0f * 7 / 9}, {959.99994f, 1e-7f}, {-2.5f, 641}};
     int finger = 0;
     for (engine::Vec2 point : points) {
-        finger = finger % sim::fingerCount + 1;
+        finger = finger % script::fingerCount + 1;
         std::vector<std::string> lines =
             recordedLines([point, finger](ScriptRecorder& recorder) { recorder.touch(TouchPhase::moved, finger, point); });
         ASSERT_EQ(lines.size(), 1u);
         SCOPED_TRACE(lines[0]);
-        sim::ParsedScriptLine parsed = sim::parseScriptLine(lines[0]);
-        ASSERT_EQ(parsed.kind, sim::ParsedScriptLine::Kind::usable) << parsed.problem;
-        EXPECT_EQ(parsed.line.command, sim::ScriptCommand::move);
+        script::ParsedScriptLine parsed = script::parseScriptLine(lines[0]);
+        ASSERT_EQ(parsed.kind, script::ParsedScriptLine::Kind::usable) << parsed.problem;
+        EXPECT_EQ(parsed.line.command, script::ScriptCommand::move);
         EXPECT_EQ(parsed.line.finger, finger);
         EXPECT_EQ(parsed.line.point.x, point.x);
         EXPECT_EQ(parsed.line.point.y, point.y);

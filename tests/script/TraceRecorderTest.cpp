@@ -33,8 +33,8 @@ protected:
         engine::fileUtils().setWritablePath(folder_.path().string());
         output_ = std::tmpfile();
         ASSERT_NE(output_, nullptr);
-        trace_ = std::make_unique<sim::TraceWriter>(output_, [] { return 0.0; });
-        recorder_ = std::make_unique<sim::TraceRecorder>(*trace_);
+        trace_ = std::make_unique<script::TraceWriter>(output_, [] { return 0.0; });
+        recorder_ = std::make_unique<script::TraceRecorder>(*trace_);
     }
     void TearDown() override {
         recorder_.reset();
@@ -60,8 +60,8 @@ protected:
     engine::test::TemporaryFolder folder_;
     std::FILE* output_ = nullptr;
     long readUpTo_ = 0;
-    std::unique_ptr<sim::TraceWriter> trace_;
-    std::unique_ptr<sim::TraceRecorder> recorder_;
+    std::unique_ptr<script::TraceWriter> trace_;
+    std::unique_ptr<script::TraceRecorder> recorder_;
 };
 
 std::shared_ptr<engine::Timeline> timelineWithAnimation(const char* animation) {
@@ -176,10 +176,10 @@ TEST_F(TraceRecorderTest, TracesNothingOnceDestroyed) {
 TEST(ScreenClassName, IsTheFirstChildsClassElseTheScenes) {
     engine::Director::instance().reset();
     engine::Scene* scene = engine::Node::make<engine::Scene>();
-    EXPECT_EQ(sim::screenClassName(*scene), "Scene");
+    EXPECT_EQ(script::screenClassName(*scene), "Scene");
     scene->addChild(engine::Node::make<engine::Layer>(), 1);
     scene->addChild(engine::Node::make<engine::Node>(), 0);
-    EXPECT_EQ(sim::screenClassName(*scene), "Node");
+    EXPECT_EQ(script::screenClassName(*scene), "Node");
     engine::Director::instance().reset();
 }
 

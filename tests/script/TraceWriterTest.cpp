@@ -13,7 +13,7 @@ namespace {
 TEST(TraceWriter, ALineThatCannotBeWrittenMarksTheTraceFailedWithTheReason) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    sim::TraceWriter trace(full, [] { return 0.0; });
+    script::TraceWriter trace(full, [] { return 0.0; });
     EXPECT_FALSE(trace.failure());
     trace.write("scene", nullptr);
     trace.write("running", nullptr);
@@ -23,7 +23,7 @@ TEST(TraceWriter, ALineThatCannotBeWrittenMarksTheTraceFailedWithTheReason) {
 
 TEST(TraceWriter, PutsTimeAndEventFirstThenTheMembersInOrder) {
     json_t* members = json_pack("{s:s,s:b,s:i}", "zeta", "z", "alpha", 1, "middle", 3);
-    EXPECT_EQ(sim::TraceWriter::formatLine(0.4, "store", members),
+    EXPECT_EQ(script::TraceWriter::formatLine(0.4, "store", members),
               R"({"t":0.400,"ev":"store","zeta":"z","alpha":true,"middle":3})");
 }
 
@@ -35,23 +35,23 @@ TEST(TraceWriter, WritesTheTimeWithExactlyThreeDecimals) {
     for (Case check : {Case{0, "0.000"}, Case{1.0 / 30, "0.033"}, Case{12 * (1.0f / 30), "0.400"},
                        Case{2, "2.000"}, Case{59.9996, "60.000"}}) {
         SCOPED_TRACE(check.expected);
-        EXPECT_EQ(sim::TraceWriter::formatLine(check.seconds, "scene", nullptr),
+        EXPECT_EQ(script::TraceWriter::formatLine(check.seconds, "scene", nullptr),
                   std::string(R"({"t":)") + check.expected + R"(,"ev":"scene"})");
     }
 }
 
 TEST(TraceWriter, WritesRealsWithoutFloatNoise) {
     json_t* members = json_pack("{s:f,s:[f,f]}", "value", double(0.8611f), "pos", 60.0, double(0.1f));
-    EXPECT_EQ(sim::TraceWriter::formatLine(0, "volume", members),
+    EXPECT_EQ(script::TraceWriter::formatLine(0, "volume", members),
               R"({"t":0.000,"ev":"volume","value":0.8611,"pos":[60.0,0.1]})");
 }
 
 // Jansson packs no infinite real (nor a member that is missing): the line says it lost its members
 // instead of passing for an event that has none.
 TEST(TraceWriter, MembersThatCannotBePackedAreSaidToBeLost) {
-    EXPECT_EQ(sim::TraceWriter::formatLine(0, "node", sim::TraceWriter::members("{s:f}", "scale", double(INFINITY))),
+    EXPECT_EQ(script::TraceWriter::formatLine(0, "node", script::TraceWriter::members("{s:f}", "scale", double(INFINITY))),
               R"({"t":0.000,"ev":"node","unformatted":"the event's members cannot be written: Invalid floating point value"})");
-    EXPECT_EQ(sim::TraceWriter::formatLine(0, "store", sim::TraceWriter::members("{s:i}", "status", 3)),
+    EXPECT_EQ(script::TraceWriter::formatLine(0, "store", script::TraceWriter::members("{s:i}", "status", 3)),
               R"({"t":0.000,"ev":"store","status":3})");
 }
 
@@ -71,7 +71,7 @@ TEST(TraceWriter, ReplacesBytesThatAreNotUtf8) {
     };
     for (const Case& check : cases) {
         SCOPED_TRACE(check.expected);
-        json_t* text = sim::TraceWriter::text(check.text);
+        json_t* text = script::TraceWriter::text(check.text);
         ASSERT_NE(text, nullptr);
         char* dumped = json_dumps(text, JSON_ENCODE_ANY);
         EXPECT_STREQ(dumped, check.expected);
@@ -84,7 +84,7 @@ TEST(TraceWriter, WritesOneFlushedLinePerEventAtTheClocksTime) {
     std::FILE* output = std::tmpfile();
     ASSERT_NE(output, nullptr);
     double now = 0.5;
-    sim::TraceWriter trace(output, [&now] { return now; });
+    script::TraceWriter trace(output, [&now] { return now; });
     trace.write("scene", json_pack("{s:s}", "class", "TestScreen"));
     now = 1;
     trace.write("exit", json_pack("{s:i}", "status", 0));

@@ -3,12 +3,10 @@
 // share of the time passed and of a 60 Hz display's frame budget, and how many frames were drawn.
 //   node bench/web_idle.mjs [--root build/web] [--chromium /usr/bin/chromium] [--seconds N]
 // Build first with `make web` and install the test's packages (scripts/bootstrap.sh).
-import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer } from '../web/serve.mjs';
-import { chromiumArguments, pageTools } from '../tests/web/harness.mjs';
+import { createHarness } from '../tests/web/harness.mjs';
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -46,29 +44,20 @@ function timeAnimationFrames() {
   }
 }
 
-const server = await startServer(option('--root', 'build/web'), 0);
-const address = `http://127.0.0.1:${server.address().port}/?fresh`;
-const profile = mkdtempSync(join(tmpdir(), 'kestrova-idle-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: option('--chromium', '/usr/bin/chromium'),
-  headless: true,
-  viewport: { width: 960, height: 640 },
-  args: chromiumArguments,
-});
-const page = context.pages()[0] || await context.newPage();
+const work = mkdtempSync(join(tmpdir(), 'kestrova-idle-'));
+const harness = await createHarness({ root: option('--root', 'build/web'), chromiumPath: option('--chromium', '/usr/bin/chromium'), work });
+const { page } = harness;
 await page.addInitScript(timeAnimationFrames);
-const tools = pageTools(page, await context.newCDPSession(page), { input: 'mouse' });
-await tools.game.load(address);
-await tools.playToHub();
-await tools.hubReady();
+await harness.game.load(`${harness.address}?fresh`);
+await harness.playToHub();
+await harness.hubReady();
 const framesBefore = await page.evaluate(() => window.kestrova.frames());
 await page.evaluate(() => { window.idleFigures.on = true; });
 await page.waitForTimeout(measuredSeconds * 1000);
 const figures = await page.evaluate(() => { window.idleFigures.on = false; return window.idleFigures; });
 const gameFrames = (await page.evaluate(() => window.kestrova.frames())) - framesBefore;
-await context.close();
-server.close();
-rmSync(profile, { recursive: true, force: true });
+await harness.finish();
+rmSync(work, { recursive: true, force: true });
 
 const perCallback = figures.milliseconds / Math.max(figures.callbacks, 1);
 console.log(`idle hub, ${measuredSeconds} s: ${figures.callbacks} animation frames, ${gameFrames} game frames, ` +

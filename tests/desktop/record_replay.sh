@@ -122,31 +122,19 @@ play_hide_and_show() {
   press_back_until_exit_dialog
 }
 
-# The hub is squeezed for the banner; each size is followed by the squeeze worked out for it.
-play_resize() {
+# The hub is squeezed for the banner; each size is followed by the squeeze worked out for it. The
+# window is resized to $1 x $2 (the game follows at a height of $3) and back to 960 x 640.
+resize_on_the_hub() {
   click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
   close_interstitial
   trace_passes '"node":"selection","name":"inComing"' 0 50 || fail "the hub's intro did not start"
-  xdotool windowsize --sync "$window" 600 400
-  trace_passes '"text":"device scene height 400"' 0 50 || fail "the squeeze did not follow the smaller window"
+  xdotool windowsize --sync "$window" "$1" "$2"
+  trace_passes "\"text\":\"device scene height $3\"" 0 50 || fail "the squeeze did not follow the window made $1 x $2"
   local full_height
   full_height=$(count_in_trace '"text":"device scene height 640"')
   xdotool windowsize --sync "$window" 960 640
   trace_passes '"text":"device scene height 640"' "$full_height" 50 ||
-    fail "the squeeze did not follow the window made large again"
-}
-
-play_oversize() {
-  click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
-  close_interstitial
-  trace_passes '"node":"selection","name":"inComing"' 0 50 || fail "the hub's intro did not start"
-  xdotool windowsize --sync "$window" 9000 500
-  trace_passes '"text":"device scene height 500"' 0 50 || fail "the squeeze did not follow the wide window"
-  local full_height
-  full_height=$(count_in_trace '"text":"device scene height 640"')
-  xdotool windowsize --sync "$window" 960 640
-  trace_passes '"text":"device scene height 640"' "$full_height" 50 ||
-    fail "the squeeze did not follow the window made small again"
+    fail "the squeeze did not follow the window made as large as it was again"
 }
 
 # The picture at the end of the replay is that of a replay without the resizes: no band above the hub.
@@ -168,8 +156,9 @@ case $scenario in
   activity) play_activity ;;
   focus) play_focus_change ;;
   hide) play_hide_and_show ;;
-  resize) play_resize ;;
-  oversize) play_oversize ;;
+  resize) resize_on_the_hub 600 400 400 ;;
+  # Wider than a replay's screen: the window is kept to 8192 pixels.
+  oversize) resize_on_the_hub 9000 500 500 ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 kill -TERM "$game"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Checks the layers (scripts/check-layers.sh), builds everything and runs the whole suite three
-# ways: plain, under AddressSanitizer with UndefinedBehaviorSanitizer, and the thread tests under
-# ThreadSanitizer; then fuzzes every reader of outside input for a bounded number of inputs each,
-# and plays the browser build in headless chromium (scripts/web-test.sh). The long campaigns are
-# scripts/reliability.sh.
+# Builds everything and runs the whole suite three ways: plain, under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer; then fuzzes every reader
+# of outside input for a bounded number of inputs each, and plays the browser build in headless
+# chromium (scripts/web-test.sh). The long campaigns are scripts/reliability.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 
+# First the layers (docs/architecture.md): no front end includes or compiles another's files.
 echo "== layers" >&2
 bash scripts/check-layers.sh
 

@@ -38,7 +38,7 @@ EM_JS(void, showEdgeColours, (const std::uint8_t* bands, int count), {
 // A new tab that cannot reach back into the game's page.
 EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
-// Web addresses open in a new tab; store addresses and the rest are refused, as on the desktop.
+// Web addresses open in a new tab; the platform's rules log store addresses and refuse the rest.
 void openUrlInBrowser(const std::string& url) {
     platform::openByUrlRules(url, {"in a new tab", "in this browser", [](const std::string& web) { openInNewTab(web.c_str()); }});
 }

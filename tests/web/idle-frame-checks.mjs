@@ -38,8 +38,6 @@ export async function run(harness) {
 
   await check('an idle hub draws nothing, and what changes on it is drawn at once', async () => {
     const phone = await openPhone({ initScript: watchDrawingAndNotices });
-    const messages = [];
-    phone.page.on('console', (message) => messages.push(message.text()));
     try {
       await phone.game.load(`${address}?fresh`);
       await phone.playToHub();
@@ -63,8 +61,34 @@ export async function run(harness) {
       await phone.game.waitForScene('GamePlaySceneTreatment');
       expect(await drawCalls(page) > before, 'the scene change was not drawn');
 
-      const walLines = messages.filter((text) => text.includes('WAL is not available'));
-      expect(walLines.length <= 1, `the store said ${walLines.length} times that WAL is not available`);
+    } finally {
+      await phone.close();
+    }
+  });
+
+  await check('a page played again says once that its store has no WAL', async () => {
+    const phone = await openPhone();
+    const walLines = [];
+    phone.page.on('console', (message) => {
+      if (message.text().includes('WAL is not available')) walLines.push(message.text());
+    });
+    try {
+      await phone.game.load(`${address}?fresh`);
+      await phone.game.waitForScene('MainMenu');
+      await phone.gameSeconds(4.5);
+      expect(await phone.openExitDialog(), 'the back gesture does not open the exit dialog');
+      await phone.gameSeconds(1);
+      // Lifted at once: the game ends with the touch's start, and no frame runs on the goodbye screen.
+      const tapAt = async (point) => {
+        await phone.touch('touchStart', [phone.finger(0, point)]);
+        await phone.touch('touchEnd', []);
+      };
+      await tapAt(await phone.game.centre('text/yes'));
+      await phone.page.waitForSelector('#goodbye:not([hidden])', { timeout: sceneTimeout });
+      const button = await phone.page.locator('#play-again').boundingBox();
+      await tapAt({ x: button.x + button.width / 2, y: button.y + button.height / 2 });
+      await phone.game.waitForScene('Splash');
+      expect(walLines.length === 1, `two launches said ${walLines.length} times that WAL is not available`);
     } finally {
       await phone.close();
     }

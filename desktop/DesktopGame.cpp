@@ -2,60 +2,42 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "app/GameApplication.h"
-#include "desktop/DesktopUrlOpener.h"
-#include "desktop/FrameClock.h"
 #include "desktop/GameWindow.h"
-#include "desktop/MixerSoundBackend.h"
+#include "desktop/XdgOpen.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/TextureCache.h"
+#include "engine/platform/EngineReset.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
-#include "engine/storage/SettingsAccess.h"
 #include "host/HostSimulator.h"
-#include "sim/SimulatorRun.h"
+#include "platform/FrameClock.h"
+#include "platform/MixerSoundBackend.h"
+#include "script/ExitStatus.h"
+#include "script/RunArguments.h"
 
 namespace desktop {
 namespace {
 
-/// The game's rate, should the director not know its frame interval.
-constexpr int usualFramesPerSecond = 30;
-
 engine::Director& director() { return engine::Director::instance(); }
 
-std::unique_ptr<sim::ScriptRecorder> recorderOnto(std::ostream* output, const DesktopOptions& options,
+std::unique_ptr<script::ScriptRecorder> recorderOnto(std::ostream* output, const DesktopOptions& options,
                                                  engine::Size screen) {
     if (!output) return nullptr;
-    sim::RecordingSetup setup;
-    setup.seed = options.seed.value_or(0);
-    setup.screenWidth = static_cast<int>(screen.width);
-    setup.screenHeight = static_cast<int>(screen.height);
-    setup.host = options.host;
-    setup.startedOverSavedSettings = engine::hasSavedSettings();
-    if (setup.startedOverSavedSettings) {
-        std::fprintf(stderr,
-                     "kestrova: recording over the saved settings in %s; a replay starts without them and may "
-                     "differ (record with a new --writable folder for an exact replay)\n",
-                     options.writableFolder.c_str());
-    }
-    return std::make_unique<sim::ScriptRecorder>(*output, setup);
+    platform::SavedSettingsAdvice advice{"the saved settings in " + options.writableFolder,
+                                         "record with a new --writable folder"};
+    return std::make_unique<script::ScriptRecorder>(
+        *output, platform::recordingSetupFor(options.seed.value_or(0), screen, options.host, std::nullopt, advice));
 }
 
-std::unique_ptr<sim::TraceWriter> traceOnto(std::FILE* output) {
+std::unique_ptr<script::TraceWriter> traceOnto(std::FILE* output) {
     if (!output) return nullptr;
-    return std::make_unique<sim::TraceWriter>(output, [] { return director().gameTime(); });
-}
-
-int framesPerSecond() {
-    float interval = director().animationInterval();
-    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : usualFramesPerSecond;
+    return std::make_unique<script::TraceWriter>(output, [] { return director().gameTime(); });
 }
 
 }  // namespace
@@ -65,33 +47,29 @@ DesktopGame::EngineSetup::EngineSetup(const DesktopOptions& options, engine::Siz
     engine::fileUtils().setRoot(options.assetsFolder);
     engine::fileUtils().setWritablePath(options.writableFolder);
     director().setFrameSizeInPixels(outputPixels);
-    engine::soundEngine().setBackend(std::make_unique<MixerSoundBackend>());
+    engine::soundEngine().setBackend(std::make_unique<platform::MixerSoundBackend>());
     // The game's diagnostics go to the trace; a player sees only what went wrong.
     engine::setStandardErrorLevel(options.verbose ? engine::LogLevel::debug : engine::LogLevel::warning);
 }
 
 DesktopGame::EngineSetup::~EngineSetup() {
-    director().reset();
-    engine::soundEngine().reset();
-    engine::soundEngine().setBackend(nullptr);
-    engine::textureCache().removeAllTextures();
-    engine::fileUtils().clearSearchPaths();
-    engine::closeSettingsStore();
+    engine::resetEngine();
     engine::setStandardErrorLevel(std::nullopt);
 }
 
 DesktopGame::DesktopGame(GameWindow& window, const DesktopOptions& options, std::FILE* traceOutput,
                          std::istream* script, std::ostream* recording)
     : window_(window), engineSetup_(options, window.outputPixels()),
-      recorder_(recorderOnto(recording, options, window.outputPixels())), recordedScreen_(window.outputPixels()),
-      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<sim::TraceRecorder>(*trace_) : nullptr),
-      host_(trace_.get(), options.host, engine::fileUtils().writablePath()), application_(makeGameApplication()) {
+      recorder_(recorderOnto(recording, options, window.outputPixels())),
+      trace_(traceOnto(traceOutput)), traceRecorder_(trace_ ? std::make_unique<script::TraceRecorder>(*trace_) : nullptr),
+      host_(trace_.get(), options.host, engine::fileUtils().writablePath()),
+      session_(recorder_.get(), window.outputPixels()), application_(makeGameApplication()) {
     // Installed after the trace recorder, whose own opener only traces.
     engine::setUrlOpener([trace = trace_.get()](const std::string& url) {
-        if (trace) trace->write("url", json_pack("{s:o}", "url", sim::TraceWriter::text(url)));
+        if (trace) trace->write("url", json_pack("{s:o}", "url", script::TraceWriter::text(url)));
         openUrlOnDesktop(url);
     });
-    if (script && trace_) script_ = std::make_unique<sim::ScriptPlayer>(*script, scriptServices());
+    if (script && trace_) script_ = std::make_unique<script::ScriptPlayer>(*script, scriptServices());
     followWindowSize();
 }
 
@@ -102,8 +80,8 @@ DesktopGame::~DesktopGame() {
     director().reset();
 }
 
-sim::ScriptServices DesktopGame::scriptServices() {
-    sim::ScriptServices services;
+script::ScriptServices DesktopGame::scriptServices() {
+    script::ScriptServices services;
     services.trace = trace_.get();
     services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
     services.saveScreenshot = [this](const std::string& path) { return window_.saveScreenshot(path, cards_); };
@@ -125,8 +103,8 @@ bool DesktopGame::launch() {
 }
 
 int DesktopGame::run(const std::function<bool()>& stopRequested) {
-    if (!launch()) return sim::exitScriptErrors;
-    FrameClock clock(SDL_GetTicks64(), framesPerSecond(), maximumFramesPerTurn);
+    if (!launch()) return script::exitScriptErrors;
+    platform::FrameClock clock(SDL_GetTicks64(), platform::gameFramesPerSecond(), maximumFramesPerTurn);
     while (!closed_ && !stopRequested()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handleEvent(event);
@@ -134,10 +112,7 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
         int due = clock.framesDue(SDL_GetTicks64());
         bool wantMore = true;
         for (int frame = 0; frame < due && wantMore; ++frame) wantMore = stepFrame();
-        if (frameLooksNew() || redrawWanted_) {
-            window_.present(cards_);
-            redrawWanted_ = false;
-        }
+        if (session_.frameWanted(cardsLookNew())) window_.present(cards_);
         if (!wantMore || director().hasEnded()) break;
         // Sleeps until the next frame is due, or until an event arrives (left in the queue).
         SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.millisecondsUntilNextFrame(SDL_GetTicks64())));
@@ -148,10 +123,10 @@ int DesktopGame::run(const std::function<bool()>& stopRequested) {
 }
 
 int DesktopGame::exitStatus() const {
-    if (writesFailed_) return sim::exitOutputLost;
+    if (writesFailed_) return script::exitOutputLost;
     if (director().hasEnded()) return director().exitStatus();
-    if (script_ && script_->errorCount() > 0) return sim::exitScriptErrors;
-    return sim::exitCompleted;
+    if (script_ && script_->errorCount() > 0) return script::exitScriptErrors;
+    return script::exitCompleted;
 }
 
 bool DesktopGame::stepFrame() {
@@ -160,7 +135,7 @@ bool DesktopGame::stepFrame() {
     director().stepFrame();
     window_.completeCaptures();
     // The frames the game ran, not those the clock asked for: a replay runs exactly these.
-    if (recorder_) recorder_->frameRan();
+    session_.frameRan();
     refreshCards();
     checkWrites();
     return !director().hasEnded();
@@ -181,28 +156,25 @@ void DesktopGame::checkWrites() {
     writesFailed_ = true;
     std::fprintf(stderr, "kestrova: the %s cannot be written (%s); it is incomplete\n", what.c_str(), failure->c_str());
     cards_.reportWriteProblem("The " + what + " is not being saved: " + *failure);
-    redrawWanted_ = true;
+    session_.wantRedraw();
 }
 
-bool DesktopGame::frameLooksNew() {
-    bool sceneChanged = drawnState_.changedSinceLastCheck();
+bool DesktopGame::cardsLookNew() {
     HostCards::Look cards = cards_.look();
     bool cardsChanged = cards != shownCards_;
     shownCards_ = std::move(cards);
-    return sceneChanged || cardsChanged;
+    return cardsChanged;
 }
 
 void DesktopGame::refreshCards() {
     if (const host::HostSimulator* simulator = host_.simulator()) cards_.update(viewOf(*simulator), director().gameTime());
     // A card opened over a finger that is down: the game must not wait for its release.
-    if (cards_.blocksGame()) {
-        if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
-    }
+    if (cards_.blocksGame()) cancelHeldTouch();
 }
 
 void DesktopGame::handleEvent(const SDL_Event& event) {
     // In the background only the window's own events count: input made then is not replayed later.
-    if (inBackground_ && event.type != SDL_QUIT && event.type != SDL_WINDOWEVENT) return;
+    if (session_.inBackground() && event.type != SDL_QUIT && event.type != SDL_WINDOWEVENT) return;
     switch (event.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -218,7 +190,7 @@ void DesktopGame::handleEvent(const SDL_Event& event) {
             handleKey(event);
             return;
         default:
-            if (std::optional<GameInput> input = input_.translate(event)) dispatch(*input);
+            if (std::optional<platform::GameInput> input = session_.input().translate(event)) dispatch(*input);
             return;
     }
 }
@@ -229,7 +201,7 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
             followWindowSize();
             return;
         case SDL_WINDOWEVENT_EXPOSED:
-            redrawWanted_ = true;
+            session_.wantRedraw();
             return;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_SHOWN:
@@ -240,7 +212,7 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // The game stays in view and runs on; only a press whose release may go elsewhere ends.
-            if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
+            cancelHeldTouch();
             return;
         default:
             return;
@@ -253,79 +225,43 @@ void DesktopGame::handleWindowEvent(const SDL_Event& event) {
 void DesktopGame::followVisibility() {
     // A script decides on its own when the app leaves the foreground.
     if (script_) return;
-    if (window_.isShown()) {
-        enterForeground();
-    } else {
-        enterBackground();
-    }
+    session_.followBackground(!window_.isShown(), *application_, [this] { cancelHeldTouch(); });
+}
+
+void DesktopGame::cancelHeldTouch() {
+    if (std::optional<platform::GameInput> cancel = session_.input().cancelHeldTouch()) dispatch(*cancel);
 }
 
 void DesktopGame::handleMousePress(const SDL_Event& event) {
-    engine::Vec2 pixels = input_.pixelsAt(event.button.x, event.button.y);
+    engine::Vec2 pixels = session_.input().pixelsAt(event.button.x, event.button.y);
     engine::Size output = window_.outputPixels();
     if (event.button.button == SDL_BUTTON_LEFT &&
         cards_.press(static_cast<int>(pixels.x), static_cast<int>(pixels.y), static_cast<int>(output.width),
                      static_cast<int>(output.height))) {
-        redrawWanted_ = true;
+        session_.wantRedraw();
         return;
     }
-    if (std::optional<GameInput> input = input_.translate(event)) dispatch(*input);
+    if (std::optional<platform::GameInput> input = session_.input().translate(event)) dispatch(*input);
 }
 
 void DesktopGame::handleKey(const SDL_Event& event) {
-    std::optional<GameInput> input = input_.translate(event);
+    std::optional<platform::GameInput> input = session_.input().translate(event);
     if (!input) return;
     if (cards_.blocksGame()) {
         if (!input->pressed) cards_.back();
-        redrawWanted_ = true;
+        session_.wantRedraw();
         return;
     }
     dispatch(*input);
 }
 
-void DesktopGame::dispatch(const GameInput& input) {
-    record(input);
-    if (input.kind == GameInput::Kind::key) {
-        director().handleKey(input.key, input.pressed);
-        return;
-    }
-    director().handleTouch(input.phase, sim::ScriptPlayer::touchIdOf(input.finger), input.location);
-}
+void DesktopGame::dispatch(const platform::GameInput& input) { session_.dispatch(input); }
 
-// The game listens to the back key's release only, which is what `key back` plays.
-void DesktopGame::record(const GameInput& input) {
-    if (!recorder_) return;
-    if (input.kind == GameInput::Kind::touch) {
-        recorder_->touch(input.phase, input.finger, input.location);
-    } else if (!input.pressed) {
-        recorder_->backKey();
-    }
-}
-
+// A replay takes screens of at most `maximumScreenSide` pixels a side: a larger window is made
+// smaller before the game and the recording follow it.
 void DesktopGame::followWindowSize() {
-    engine::Size output = window_.outputPixels();
-    if (recorder_ && output != recordedScreen_) {
-        recorder_->screen(static_cast<int>(output.width), static_cast<int>(output.height));
-        recordedScreen_ = output;
-    }
-    director().setFrameSizeInPixels(output);
-    input_.setSizes(window_.windowUnits(), output);
-    redrawWanted_ = true;
-}
-
-void DesktopGame::enterBackground() {
-    if (inBackground_) return;
-    inBackground_ = true;
-    if (std::optional<GameInput> cancel = input_.cancelHeldTouch()) dispatch(*cancel);
-    if (recorder_) recorder_->background();
-    application_->applicationDidEnterBackground();
-}
-
-void DesktopGame::enterForeground() {
-    if (!inBackground_) return;
-    inBackground_ = false;
-    if (recorder_) recorder_->foreground();
-    application_->applicationWillEnterForeground();
+    if (window_.shrinkWithin(script::maximumScreenSide)) return;
+    session_.followScreen(window_.windowUnits(), window_.outputPixels());
 }
 
 }  // namespace desktop

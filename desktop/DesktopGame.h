@@ -6,17 +6,16 @@
 #include <memory>
 #include <ostream>
 
-#include "sim/HostConnection.h"
 #include "desktop/DesktopOptions.h"
 #include "desktop/HostCards.h"
-#include "desktop/InputTranslator.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RendererTextures.h"
-#include "engine/scene/DrawnState.h"
-#include "sim/ScriptPlayer.h"
-#include "sim/ScriptRecorder.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "platform/GameSession.h"
+#include "script/HostConnection.h"
+#include "script/ScriptPlayer.h"
+#include "script/ScriptRecorder.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 union SDL_Event;
 
@@ -68,17 +67,15 @@ private:
     void handleWindowEvent(const SDL_Event& event);
     void handleMousePress(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
-    void dispatch(const GameInput& input);
+    void dispatch(const platform::GameInput& input);
     void followWindowSize();
     void followVisibility();
-    void record(const GameInput& input);
-    void enterBackground();
-    void enterForeground();
+    void cancelHeldTouch();
     void refreshCards();
     void checkWrites();
-    /// Whether the scene or the cards would look different from the frame shown last.
-    bool frameLooksNew();
-    sim::ScriptServices scriptServices();
+    /// Whether the cards would look different from the frame shown last.
+    bool cardsLookNew();
+    script::ScriptServices scriptServices();
     int exitStatus() const;
 
     GameWindow& window_;
@@ -86,22 +83,16 @@ private:
     /// Decodes each scene's pictures on a worker thread while the scene change fades.
     engine::BackgroundPictureDecoding pictureDecoding_;
     // Made before the trace, whose recorder opens the settings store: it looks for saved settings.
-    std::unique_ptr<sim::ScriptRecorder> recorder_;
-    /// The screen size the recording last named.
-    engine::Size recordedScreen_;
-    std::unique_ptr<sim::TraceWriter> trace_;
-    std::unique_ptr<sim::TraceRecorder> traceRecorder_;
-    sim::HostConnection host_;
+    std::unique_ptr<script::ScriptRecorder> recorder_;
+    std::unique_ptr<script::TraceWriter> trace_;
+    std::unique_ptr<script::TraceRecorder> traceRecorder_;
+    script::HostConnection host_;
     HostCards cards_;
-    InputTranslator input_;
+    platform::GameSession session_;
     std::unique_ptr<engine::Application> application_;
-    std::unique_ptr<sim::ScriptPlayer> script_;
+    std::unique_ptr<script::ScriptPlayer> script_;
     bool closed_ = false;
-    bool inBackground_ = false;
-    bool redrawWanted_ = true;
     bool writesFailed_ = false;
-    /// An unchanged frame is not drawn and presented again: an idle game sleeps between frames.
-    engine::DrawnState drawnState_;
     HostCards::Look shownCards_;
 };
 

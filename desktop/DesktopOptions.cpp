@@ -6,17 +6,16 @@
 #include <tuple>
 #include <utility>
 
-#include "sim/RunOptions.h"
+#include "script/RunArguments.h"
 
 namespace desktop {
 namespace {
 
 constexpr const char* gameFolderName = "kestrova";
 constexpr const char* homeDataFolder = "/.local/share/";
-constexpr std::string_view optionPrefix = "--";
 
 bool readWindowSize(std::string_view text, DesktopOptions& options) {
-    std::optional<std::pair<int, int>> size = sim::readPixelSize(text, maximumWindowSide);
+    std::optional<std::pair<int, int>> size = script::readPixelSize(text, maximumWindowSide);
     if (!size) return false;
     std::tie(options.windowWidth, options.windowHeight) = *size;
     return true;
@@ -24,7 +23,6 @@ bool readWindowSize(std::string_view text, DesktopOptions& options) {
 
 // Reads the value of one option into `options`; false when the value cannot be used.
 bool readValue(std::string_view option, const std::string& value, DesktopOptions& options) {
-    if (value.empty()) return false;
     if (option == "--assets") {
         options.assetsFolder = value;
     } else if (option == "--writable") {
@@ -36,25 +34,17 @@ bool readValue(std::string_view option, const std::string& value, DesktopOptions
     } else if (option == "--record") {
         options.recordFile = value;
     } else if (option == "--seed") {
-        std::optional<unsigned> seed = sim::readSeed(value);
+        std::optional<unsigned> seed = script::readSeed(value);
         if (!seed) return false;
         options.seed = seed;
     } else if (option == "--host") {
-        std::optional<sim::HostMode> host = sim::readHostMode(value);
+        std::optional<script::HostMode> host = script::readHostMode(value);
         if (!host) return false;
         options.host = *host;
     } else {
         return readWindowSize(value, options);
     }
     return true;
-}
-
-bool takesValue(std::string_view option) {
-    for (std::string_view known :
-         {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"}) {
-        if (option == known) return true;
-    }
-    return false;
 }
 
 DesktopOptionsReading unusable(std::string problem) { return {std::nullopt, false, std::move(problem)}; }
@@ -84,21 +74,19 @@ DesktopOptionsReading readDesktopOptions(const std::vector<std::string>& argumen
     DesktopOptions options;
     options.assetsFolder = defaultAssetsFolder;
     bool writableGiven = false;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        const std::string& option = arguments[index];
-        if (option == "--help" || option == "-h") return {std::nullopt, true, ""};
-        if (option == "--verbose") {
-            options.verbose = true;
-            continue;
-        }
-        if (!takesValue(option)) return unusable("unknown argument " + option);
-        // The next option is not this one's value: "--writable --seed" lacks the folder.
-        if (index + 1 == arguments.size() || arguments[index + 1].starts_with(optionPrefix))
-            return unusable(option + " needs a value");
-        const std::string& value = arguments[++index];
-        if (!readValue(option, value, options)) return unusable("unusable value for " + option + ": " + value);
-        writableGiven = writableGiven || option == "--writable";
-    }
+    script::OptionRules rules{
+        .valueOptions = {"--assets", "--writable", "--trace", "--script", "--record", "--seed", "--window", "--host"},
+        .flagOptions = {"--verbose"},
+        .readValue =
+            [&](std::string_view option, const std::string& value) {
+                writableGiven = writableGiven || option == "--writable";
+                return readValue(option, value, options);
+            },
+        .setFlag = [&options](std::string_view) { options.verbose = true; },
+    };
+    script::ArgumentsReading reading = script::readArguments(arguments, rules);
+    if (reading.helpWanted) return {std::nullopt, true, ""};
+    if (!reading.problem.empty()) return unusable(reading.problem);
     // A script's touches do not pass the mouse: a recording of them would miss them.
     if (options.scriptFile && options.recordFile) return unusable("--record cannot be used with --script");
     // A replay makes the same random choices only with the recorded run's seed.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/HostConnection.h"
+#include "script/RunArguments.h"
 
 namespace desktop {
 
@@ -28,7 +28,7 @@ struct DesktopOptions {
     /// The window's size at start (pixels).
     int windowHeight = 640;
     /// Who answers the game's host messages.
-    sim::HostMode host = sim::HostMode::simulated;
+    script::HostMode host = script::HostMode::simulated;
     /// Whether the game's own diagnostic log lines go to standard error too (warnings always do).
     bool verbose = false;
 };
@@ -52,8 +52,8 @@ struct DesktopOptionsReading {
     std::string problem;
 };
 
-/// The largest window side `--window` accepts (pixels).
-inline constexpr int maximumWindowSide = 8192;
+/// The largest window side `--window` accepts (pixels): what a replay of its recording accepts.
+inline constexpr int maximumWindowSide = script::maximumScreenSide;
 
 /// The user's data folder for the game: $XDG_DATA_HOME/kestrova when that is an absolute path,
 /// else $HOME/.local/share/kestrova; nothing without either.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "desktop/HostCards.h"
@@ -62,6 +63,14 @@ void GameWindow::resize(int widthPixels, int heightPixels) {
     float unitsPerPixel = pixels.width > 0 ? units.width / pixels.width : 1;
     SDL_SetWindowSize(window_, static_cast<int>(std::lround(widthPixels * unitsPerPixel)),
                       static_cast<int>(std::lround(heightPixels * unitsPerPixel)));
+}
+
+bool GameWindow::shrinkWithin(int maximumSide) {
+    engine::Size pixels = outputPixels();
+    float side = static_cast<float>(maximumSide);
+    if (pixels.width <= side && pixels.height <= side) return false;
+    resize(static_cast<int>(std::min(pixels.width, side)), static_cast<int>(std::min(pixels.height, side)));
+    return true;
 }
 
 void GameWindow::drawFrame(const HostCards& cards) {

@@ -38,6 +38,9 @@ public:
     bool isShown() const;
     /// Asks for an output of `widthPixels` x `heightPixels`; the window reports the size it gets.
     void resize(int widthPixels, int heightPixels);
+    /// When the output is wider or taller than `maximumSide` pixels, asks for one within it and
+    /// answers true: the window reports the size it gets.
+    bool shrinkWithin(int maximumSide);
 
     /// Draws the scene and `cards` and shows the frame.
     void present(const HostCards& cards);

@@ -16,7 +16,8 @@
 #include "desktop/DesktopOptions.h"
 #include "desktop/GameWindow.h"
 #include "screens/ScreenDirectory.h"
-#include "sim/SimulatorRun.h"
+#include "script/ExitStatus.h"
+#include "script/RunArguments.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ bool openInputs(const desktop::DesktopOptions& options, RunFiles& files) {
 bool openOutputs(const desktop::DesktopOptions& options, RunFiles& files) {
     std::error_code error;
     std::filesystem::create_directories(options.writableFolder, error);
-    if (!std::filesystem::is_directory(options.writableFolder, error) || !sim::canHoldSettings(options.writableFolder)) {
+    if (!std::filesystem::is_directory(options.writableFolder, error) || !script::canHoldSettings(options.writableFolder)) {
         std::fprintf(stderr, "kestrova: cannot use %s as the writable folder\n", options.writableFolder.c_str());
         return false;
     }
@@ -168,21 +169,21 @@ int main(int argc, char** argv) {
         desktop::readDesktopOptions(arguments, KESTROVA_ASSETS_DIR, desktop::environmentFolders());
     if (reading.helpWanted) {
         std::fputs(desktop::desktopUsageText().c_str(), stdout);
-        return sim::exitCompleted;
+        return script::exitCompleted;
     }
     if (!reading.options) {
         std::fprintf(stderr, "kestrova: %s\n%s", reading.problem.c_str(), desktop::desktopUsageText().c_str());
-        return sim::exitUnusableArguments;
+        return script::exitUnusableArguments;
     }
     const desktop::DesktopOptions& options = *reading.options;
     registerGameScreens(screenDirectory());
     RunFiles files;
-    if (!openInputs(options, files)) return sim::exitUnusableArguments;
+    if (!openInputs(options, files)) return script::exitUnusableArguments;
     // Our own handlers: SIGTERM and Ctrl-C end the loop, which then closes the game properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     stopOnSignals();
     if (!startVideo()) return exitNoWindow;
-    int status = openOutputs(options, files) ? play(options, files) : sim::exitUnusableArguments;
+    int status = openOutputs(options, files) ? play(options, files) : script::exitUnusableArguments;
     SDL_Quit();
     return status;
 }

@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 
+# First the layers (docs/architecture.md): no front end includes or compiles another's files.
+echo "== layers" >&2
+bash scripts/check-layers.sh
+
 jobs=$(nproc)
 
 passed=0

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <utility>
-
-#include <string_view>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sim/HostConnection.h"
+#include "script/RunArguments.h"
 
 namespace sim {
 
@@ -23,7 +19,7 @@ struct RunOptions {
     /// The seed for `srand`; the C library's random numbers are left unseeded when not given.
     std::optional<unsigned> seed;
     /// Who answers the game's host messages.
-    HostMode host = HostMode::simulated;
+    script::HostMode host = script::HostMode::simulated;
     /// The screen class to run after the launch.
     std::optional<std::string> startClass;
     /// The device's size in pixels.
@@ -42,18 +38,6 @@ struct OptionsReading {
     /// Why the arguments cannot be used.
     std::string problem;
 };
-
-/// The largest device side `--screen` accepts (pixels).
-inline constexpr int maximumScreenSide = 8192;
-
-/// The host mode written "sim" or "none"; nothing for anything else.
-std::optional<HostMode> readHostMode(std::string_view text);
-
-/// A seed for `srand` written as a whole number from 0 to 4294967295; nothing when unusable.
-std::optional<unsigned> readSeed(std::string_view text);
-
-/// A pixel size written "WxH" with both sides from 1 to `maximumSide`; nothing when unusable.
-std::optional<std::pair<int, int>> readPixelSize(std::string_view text, int maximumSide);
 
 /// Reads the arguments after the program name; `defaultAssetsFolder` is the data pack of the build.
 OptionsReading readRunOptions(const std::vector<std::string>& arguments, const std::string& defaultAssetsFolder);

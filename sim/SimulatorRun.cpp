@@ -1,8 +1,6 @@
 #include "sim/SimulatorRun.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,23 +13,21 @@
 #include <vector>
 
 #include "engine/files/FileUtils.h"
-#include "engine/files/TextureCache.h"
+#include "engine/platform/EngineReset.h"
 #include "engine/render/HeadlessCanvas.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/sound/SoundEngine.h"
-#include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
-#include "sim/HostConnection.h"
-#include "sim/ScriptPlayer.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/HostConnection.h"
+#include "script/ScriptPlayer.h"
+#include "script/StartScreen.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 namespace sim {
 namespace {
 
 constexpr const char* temporaryFolderPattern = "kestrova-sim-XXXXXX";
-constexpr const char* probeFilePattern = ".kestrova-probe-XXXXXX";
 
 /// The run's writable folder: the one asked for, or a new temporary one removed at the end.
 class WritableFolder {
@@ -41,7 +37,7 @@ public:
         if (asked) {
             std::error_code error;
             std::filesystem::create_directories(*asked, error);
-            if (!std::filesystem::is_directory(*asked, error) || !canHoldSettings(*asked)) {
+            if (!std::filesystem::is_directory(*asked, error) || !script::canHoldSettings(*asked)) {
                 std::fprintf(stderr, "kestrova-sim: cannot use %s as the writable folder\n", asked->c_str());
                 return;
             }
@@ -71,15 +67,6 @@ private:
     bool temporary_ = false;
 };
 
-/// Back to a new process's engine: no scenes, no search paths, no textures, the store closed.
-void resetEngine() {
-    engine::Director::instance().reset();
-    engine::soundEngine().reset();
-    engine::textureCache().removeAllTextures();
-    engine::fileUtils().clearSearchPaths();
-    engine::closeSettingsStore();
-}
-
 /// Everything a run wires together, in the order it must be built and torn down.
 class Simulation {
 public:
@@ -96,40 +83,25 @@ public:
             std::fprintf(stderr, "kestrova-sim: the game's launch failed\n");
             return false;
         }
-        if (startClass && !runStartScreen(*startClass)) return false;
+        if (startClass && !script::runStartScreen("kestrova-sim", *startClass)) return false;
         host_.start();
         return true;
     }
 
     /// Plays the script to its end or to the end of the game; returns the exit status.
     int play(std::istream& script) {
-        ScriptPlayer player(script, services());
+        script::ScriptPlayer player(script, services());
         while (player.playUntilNextFrame()) runFrame();
         if (std::optional<std::string> failure = trace_.failure()) {
             std::fprintf(stderr, "kestrova-sim: the trace could not be written whole (%s)\n", failure->c_str());
-            return exitOutputLost;
+            return script::exitOutputLost;
         }
-        if (player.errorCount() > 0) return exitScriptErrors;
+        if (player.errorCount() > 0) return script::exitScriptErrors;
         engine::Director& director = engine::Director::instance();
-        return director.hasEnded() ? director.exitStatus() : exitCompleted;
+        return director.hasEnded() ? director.exitStatus() : script::exitCompleted;
     }
 
 private:
-    bool runStartScreen(const std::string& startClass) {
-        engine::Scene* scene = screenDirectory().makeScreen(startClass);
-        if (!scene) {
-            std::fprintf(stderr, "kestrova-sim: the screen %s cannot be built\n", startClass.c_str());
-            return false;
-        }
-        engine::Director& director = engine::Director::instance();
-        if (director.runningScene()) {
-            director.replaceScene(scene, 0);
-        } else {
-            director.runWithScene(scene);
-        }
-        return true;
-    }
-
     void runFrame() {
         engine::Director& director = engine::Director::instance();
         host_.advance(director.animationInterval());
@@ -144,8 +116,8 @@ private:
         canvas_.emplace(width, height);
     }
 
-    ScriptServices services() {
-        ScriptServices services;
+    script::ScriptServices services() {
+        script::ScriptServices services;
         services.trace = &trace_;
         services.deliverHostText = [this](const std::string& text) { host_.deliver(text); };
         services.saveScreenshot = [this](const std::string& path) {
@@ -158,9 +130,9 @@ private:
         return services;
     }
 
-    TraceWriter trace_;
-    TraceRecorder recorder_;
-    HostConnection host_;
+    script::TraceWriter trace_;
+    script::TraceRecorder recorder_;
+    script::HostConnection host_;
     std::optional<engine::HeadlessCanvas> canvas_;
     std::unique_ptr<engine::Application> application_;
 };
@@ -180,28 +152,13 @@ bool checkArguments(const RunOptions& options) {
 
 }  // namespace
 
-bool canHoldSettings(const std::string& folder) {
-    const std::string storePath = (std::filesystem::path(folder) / engine::settingsFileName).string();
-    int store = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (store >= 0) {
-        ::close(store);
-        return true;
-    }
-    std::string probe = (std::filesystem::path(folder) / probeFilePattern).string();
-    int made = ::mkstemp(probe.data());
-    if (made < 0) return false;
-    ::close(made);
-    ::unlink(probe.c_str());
-    return true;
-}
-
 int runSimulation(const RunOptions& options, std::istream& script, std::FILE* traceOutput,
                   const ApplicationMaker& makeApplication) {
-    if (!checkArguments(options)) return exitUnusableArguments;
+    if (!checkArguments(options)) return script::exitUnusableArguments;
     WritableFolder writable(options.writableFolder);
-    if (writable.path().empty()) return exitUnusableArguments;
+    if (writable.path().empty()) return script::exitUnusableArguments;
 
-    resetEngine();
+    engine::resetEngine();
     if (options.seed) std::srand(*options.seed);
     engine::fileUtils().setRoot(options.assetsFolder);
     engine::fileUtils().setWritablePath(writable.path());
@@ -210,12 +167,12 @@ int runSimulation(const RunOptions& options, std::istream& script, std::FILE* tr
     // Silence: the trace shows every sound request.
     engine::soundEngine().setBackend(nullptr);
 
-    int status = exitScriptErrors;
+    int status = script::exitScriptErrors;
     {
         Simulation simulation(options, traceOutput, makeApplication);
         if (simulation.launch(options.startClass)) status = simulation.play(script);
     }
-    resetEngine();
+    engine::resetEngine();
     return status;
 }
 
@@ -224,11 +181,11 @@ int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication
     OptionsReading reading = readRunOptions(arguments, KESTROVA_ASSETS_DIR);
     if (reading.helpWanted) {
         std::fputs(usageText().c_str(), stdout);
-        return exitCompleted;
+        return script::exitCompleted;
     }
     if (!reading.options) {
         std::fprintf(stderr, "kestrova-sim: %s\n%s", reading.problem.c_str(), usageText().c_str());
-        return exitUnusableArguments;
+        return script::exitUnusableArguments;
     }
     const RunOptions& options = *reading.options;
     if (!options.scriptFile) return runSimulation(options, std::cin, stdout, makeApplication);
@@ -237,7 +194,7 @@ int simulatorMain(int argc, char** argv, const ApplicationMaker& makeApplication
     std::error_code error;
     if (!script || std::filesystem::is_directory(*options.scriptFile, error)) {
         std::fprintf(stderr, "kestrova-sim: cannot read the script %s\n", options.scriptFile->c_str());
-        return exitUnusableArguments;
+        return script::exitUnusableArguments;
     }
     return runSimulation(options, script, stdout, makeApplication);
 }

@@ -31,9 +31,11 @@ constexpr double longestTransferMilliseconds = 3'600'000;
 std::uint64_t clientsMade = 0;
 
 // emscripten_fetch_close only forgets a request in flight: its XMLHttpRequest would go on and
-// call back with the freed fetch. It is stopped here first, its handlers dropped.
+// call back with the freed fetch. It is stopped here first, its handlers dropped. Emscripten keeps
+// the request at Fetch.xhrs[id - 1], a layout of its own that web/CheckFetchLayout.cmake checks
+// when the build is configured.
 EM_JS(void, stopRequest, (unsigned int id), {
-    var request = Fetch.xhrs[id - 1]; 
+    var request = Fetch.xhrs[id - 1];
     if (!request) return;
     request.onload = request.onerror = request.ontimeout = request.onprogress = request.onreadystatechange = null;
     request.abort();

@@ -6,11 +6,11 @@
 
 namespace web {
 
-PageRecording::PageRecording(const sim::RecordingSetup& setup)
+PageRecording::PageRecording(const script::RecordingSetup& setup)
     : recorder_(text_, setup), traceFile_(open_memstream(&traceBuffer_, &traceSize_)) {
     if (!traceFile_) return;
     traceWriter_.emplace(traceFile_, [] { return engine::Director::instance().gameTime(); });
-    traceRecorder_.emplace(*traceWriter_, sim::TraceRecorder::Scope::scenesSoundsAndTimelines);
+    traceRecorder_.emplace(*traceWriter_, script::TraceRecorder::Scope::scenesSoundsAndTimelines);
 }
 
 PageRecording::~PageRecording() {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/ScriptRecorder.h"
-#include "sim/TraceRecorder.h"
-#include "sim/TraceWriter.h"
+#include "script/ScriptRecorder.h"
+#include "script/TraceRecorder.h"
+#include "script/TraceWriter.h"
 
 namespace web {
 
@@ -18,7 +18,7 @@ namespace web {
 class PageRecording {
 public:
     /// Writes the recording's setup lines and starts the trace; make it before the game launches.
-    explicit PageRecording(const sim::RecordingSetup& setup);
+    explicit PageRecording(const script::RecordingSetup& setup);
     /// Removes the trace's observers.
     ~PageRecording();
     /// Not copyable: the trace's observers are bound to this object.
@@ -27,7 +27,7 @@ public:
     PageRecording& operator=(const PageRecording&) = delete;
 
     /// Where the page's input is written.
-    sim::ScriptRecorder& recorder() { return recorder_; }
+    script::ScriptRecorder& recorder() { return recorder_; }
     /// The recording so far, up to the frame just run.
     std::string script();
     /// The trace lines so far; empty when the browser gave no memory for them.
@@ -35,12 +35,12 @@ public:
 
 private:
     std::ostringstream text_;
-    sim::ScriptRecorder recorder_;
+    script::ScriptRecorder recorder_;
     char* traceBuffer_ = nullptr;
     std::size_t traceSize_ = 0;
     std::FILE* traceFile_ = nullptr;
-    std::optional<sim::TraceWriter> traceWriter_;
-    std::optional<sim::TraceRecorder> traceRecorder_;
+    std::optional<script::TraceWriter> traceWriter_;
+    std::optional<script::TraceRecorder> traceRecorder_;
 };
 
 }  // namespace web

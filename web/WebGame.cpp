@@ -2,24 +2,20 @@
 
 #include <emscripten.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/GameApplication.h"
 #include "bridge/HostMessages.h"
 #include "bridge/NDKHelper.h"
-#include "desktop/DesktopUrlOpener.h"
-#include "desktop/MixerSoundBackend.h"
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "engine/files/TextureCache.h"
+#include "engine/platform/EngineReset.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
-#include "screens/ScreenDirectory.h"
-#include "sim/ScriptPlayer.h"
+#include "platform/MixerSoundBackend.h"
+#include "platform/UrlRules.h"
+#include "script/StartScreen.h"
 
 namespace web {
 namespace {
@@ -42,25 +38,9 @@ EM_JS(void, showEdgeColours, (const std::uint8_t* bands, int count), {
 // A new tab that cannot reach back into the game's page.
 EM_JS(void, openInNewTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
-// The desktop's rules for which addresses are opened: web addresses only, never a script.
+// Web addresses open in a new tab; the platform's rules log store addresses and refuse the rest.
 void openUrlInBrowser(const std::string& url) {
-    switch (desktop::urlHandlingFor(url)) {
-        case desktop::UrlHandling::open:
-            engine::log("opening %s in a new tab", url.c_str());
-            openInNewTab(url.c_str());
-            return;
-        case desktop::UrlHandling::logOnly:
-            engine::log("no store in this browser: %s not opened", url.c_str());
-            return;
-        case desktop::UrlHandling::refuse:
-            engine::log("address not opened (only http, https and market addresses are): %s", url.c_str());
-            return;
-    }
-}
-
-int framesPerSecond() {
-    float interval = director().animationInterval();
-    return interval > 0 ? static_cast<int>(std::lround(1 / interval)) : 30;
+    platform::openByUrlRules(url, {"in a new tab", "in this browser", [](const std::string& web) { openInNewTab(web.c_str()); }});
 }
 
 engine::Size sizeOf(SDL_Window* window) {
@@ -78,19 +58,9 @@ engine::Size outputOf(SDL_Renderer* renderer) {
 // The page's host answers as the simulated host does, so a replay lets the simulator answer.
 std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& options, engine::Size screen) {
     if (!options.recordingSeed) return nullptr;
-    sim::RecordingSetup setup;
-    setup.seed = *options.recordingSeed;
-    setup.screenWidth = static_cast<int>(screen.width);
-    setup.screenHeight = static_cast<int>(screen.height);
-    setup.host = sim::HostMode::simulated;
-    setup.startedOverSavedSettings = engine::hasSavedSettings();
-    setup.startScreen = options.startScreen;
-    if (setup.startedOverSavedSettings) {
-        std::fprintf(stderr,
-                     "kestrova: recording over the settings this browser has saved; a replay starts without them and "
-                     "may differ (record with ?fresh for an exact replay)\n");
-    }
-    return std::make_unique<PageRecording>(setup);
+    platform::SavedSettingsAdvice advice{"the settings this browser has saved", "record with ?fresh"};
+    return std::make_unique<PageRecording>(platform::recordingSetupFor(*options.recordingSeed, screen, script::HostMode::simulated,
+                                                                       options.startScreen, advice));
 }
 
 }  // namespace
@@ -104,9 +74,10 @@ WebGame::WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std:
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
     // Before the store is first opened, which makes its file.
-    recordedScreen_ = outputOf(canvas_.renderer());
-    recording_ = recordingFor(options, recordedScreen_);
-    engine::soundEngine().setBackend(std::make_unique<desktop::MixerSoundBackend>());
+    engine::Size screen = outputOf(canvas_.renderer());
+    recording_ = recordingFor(options, screen);
+    session_.emplace(recording_ ? &recording_->recorder() : nullptr, screen);
+    engine::soundEngine().setBackend(std::make_unique<platform::MixerSoundBackend>());
     engine::settingsStore().setWriteObserver([](const std::string&, const engine::StoredValue&) { keepWritableFolder(); });
     hostRuntime_.registerMethod(host_messages::hostClassName, host_messages::receiveMethodName,
                                 [](const std::string& text) { sendToPageHost(text.c_str()); });
@@ -125,15 +96,8 @@ WebGame::~WebGame() {
 
 bool WebGame::launch() {
     if (!application_->applicationDidFinishLaunching()) return false;
-    // As the simulator's --start: after the launch, before the host is attached.
-    if (engine::Scene* scene = startScreen_ ? screenDirectory().makeScreen(*startScreen_) : nullptr) {
-        if (director().runningScene()) {
-            director().replaceScene(scene, 0);
-        } else {
-            director().runWithScene(scene);
-        }
-    }
-    clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), framesPerSecond(), maximumFramesPerTurn);
+    if (startScreen_ && !script::runStartScreen("kestrova", *startScreen_)) return false;
+    clock_.emplace(static_cast<std::uint64_t>(emscripten_get_now()), platform::gameFramesPerSecond(), maximumFramesPerTurn);
     // Launched while the canvas has no drawing context: the game waits for it.
     followWaiting(static_cast<std::uint64_t>(emscripten_get_now()));
     return true;
@@ -150,7 +114,7 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         touchesToCancel_ = false;
         cancelTouches();
     }
-    if (closeIfEnded() || waiting_ || held_ || !clock_) return;
+    if (closeIfEnded() || session_->inBackground() || held_ || !clock_) return;
     int due = clock_->framesDue(nowMilliseconds);
     for (int frame = 0; frame < due && !held_ && !director().hasEnded(); ++frame) {
         steppingFrame_ = true;
@@ -158,10 +122,11 @@ void WebGame::turn(std::uint64_t nowMilliseconds) {
         steppingFrame_ = false;
         sceneRenderer_->completePendingCaptures();
         // The frames the game ran: a replay runs exactly these.
-        if (recording_) recording_->recorder().frameRan();
+        session_->frameRan();
     }
     if (closeIfEnded() || due == 0) return;
-    drawFrame();
+    // An unchanged frame is not drawn again: the canvas keeps showing the last one.
+    if (session_->frameWanted()) drawFrame();
 }
 
 void WebGame::drawFrame() {
@@ -175,8 +140,8 @@ void WebGame::drawFrame() {
 void WebGame::deliverHostText(const std::string& text) { NDKHelper::receiveHostText(text); }
 
 void WebGame::pressBack() {
-    handleKey(engine::KeyCode::back, true);
-    handleKey(engine::KeyCode::back, false);
+    session_->key(engine::KeyCode::back, true);
+    session_->key(engine::KeyCode::back, false);
 }
 
 void WebGame::setHidden(bool hidden, std::uint64_t nowMilliseconds) {
@@ -199,6 +164,8 @@ void WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
     if (sceneRenderer_) {
         sceneRenderer_->useRenderer(canvas_.renderer());
         followCanvasSize();
+        // The new canvas shows nothing yet, and a hidden page may wait long for its next frame.
+        session_->frameWanted();
         drawFrame();
     }
     followWaiting(nowMilliseconds);
@@ -206,18 +173,9 @@ void WebGame::restoreDrawingContext(std::uint64_t nowMilliseconds) {
 
 void WebGame::followWaiting(std::uint64_t nowMilliseconds) {
     bool waiting = hidden_ || drawingContextLost_;
-    if (waiting == waiting_ || closed_) return;
-    waiting_ = waiting;
-    if (waiting) {
-        cancelTouches();
-        if (recording_) recording_->recorder().background();
-        application_->applicationDidEnterBackground();
-        return;
-    }
-    if (recording_) recording_->recorder().foreground();
-    application_->applicationWillEnterForeground();
+    if (closed_ || !session_->followBackground(waiting, *application_, [this] { cancelTouches(); })) return;
     // The time away is not owed: the game goes on where it stopped.
-    if (clock_) clock_->restart(nowMilliseconds);
+    if (!waiting && clock_) clock_->restart(nowMilliseconds);
 }
 
 void WebGame::holdFrames() {
@@ -234,12 +192,12 @@ void WebGame::releaseFrames(std::uint64_t nowMilliseconds) {
 }
 
 void WebGame::cancelTouches() {
-    if (std::optional<desktop::GameInput> cancel = mouse_.cancelHeldTouch()) handleMouse(*cancel);
+    if (std::optional<platform::GameInput> cancel = session_->input().cancelHeldTouch()) handleMouse(*cancel);
     std::map<SDL_FingerID, HeldFinger> held;
     held.swap(fingers_);
     for (auto& [id, finger] : held) {
         fingersHeld_.reset(finger.finger);
-        touchGame(engine::TouchPhase::cancelled, finger.finger, finger.location);
+        session_->touch(engine::TouchPhase::cancelled, finger.finger, finger.location);
     }
 }
 
@@ -260,10 +218,10 @@ void WebGame::handleEvent(const SDL_Event& event) {
         default:
             break;
     }
-    std::optional<desktop::GameInput> input = mouse_.translate(event);
+    std::optional<platform::GameInput> input = session_->input().translate(event);
     if (!input) return;
-    if (input->kind == desktop::GameInput::Kind::key) {
-        handleKey(input->key, input->pressed);
+    if (input->kind == platform::GameInput::Kind::key) {
+        session_->key(input->key, input->pressed);
         return;
     }
     handleMouse(*input);
@@ -289,10 +247,10 @@ void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhas
         fingers_.erase(held);
         fingersHeld_.reset(number);
     }
-    touchGame(phase, number, location);
+    session_->touch(phase, number, location);
 }
 
-void WebGame::handleMouse(const desktop::GameInput& input) {
+void WebGame::handleMouse(const platform::GameInput& input) {
     if (input.phase == engine::TouchPhase::began) {
         if (mouseFinger_) return;
         mouseFinger_ = takeFreeFinger();
@@ -303,23 +261,12 @@ void WebGame::handleMouse(const desktop::GameInput& input) {
         mouseFinger_.reset();
         fingersHeld_.reset(number);
     }
-    touchGame(input.phase, number, input.location);
-}
-
-// The game listens to the back key's release only, which is what `key back` plays.
-void WebGame::handleKey(engine::KeyCode key, bool pressed) {
-    if (recording_ && !pressed) recording_->recorder().backKey();
-    director().handleKey(key, pressed);
-}
-
-void WebGame::touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location) {
-    if (recording_) recording_->recorder().touch(phase, finger, location);
-    director().handleTouch(phase, sim::ScriptPlayer::touchIdOf(finger), location);
+    session_->touch(input.phase, number, input.location);
 }
 
 // The lowest number free, as a replay's `down` lines take them: the touch ids then match.
 std::optional<int> WebGame::takeFreeFinger() {
-    for (int number = 1; number <= sim::fingerCount; ++number) {
+    for (int number = 1; number <= script::fingerCount; ++number) {
         if (fingersHeld_.test(number)) continue;
         fingersHeld_.set(number);
         return number;
@@ -329,13 +276,7 @@ std::optional<int> WebGame::takeFreeFinger() {
 
 void WebGame::followCanvasSize() {
     if (canvas_.isLost()) return;
-    engine::Size output = outputOf(canvas_.renderer());
-    if (recording_ && output != recordedScreen_) {
-        recording_->recorder().screen(static_cast<int>(output.width), static_cast<int>(output.height));
-        recordedScreen_ = output;
-    }
-    director().setFrameSizeInPixels(output);
-    mouse_.setSizes(sizeOf(canvas_.window()), output);
+    session_->followScreen(sizeOf(canvas_.window()), outputOf(canvas_.renderer()));
 }
 
 // The game ended itself (the exit dialog's yes) while input or a frame ran.
@@ -354,11 +295,7 @@ void WebGame::close() {
     application_.reset();
     director().reset();
     sceneRenderer_.reset();
-    engine::soundEngine().reset();
-    engine::soundEngine().setBackend(nullptr);
-    engine::textureCache().removeAllTextures();
-    engine::fileUtils().clearSearchPaths();
-    engine::closeSettingsStore();
+    engine::resetEngine();
     engine::setHostRuntime(nullptr);
     engine::setUrlOpener(nullptr);
     if (canvas_.isLost()) return;

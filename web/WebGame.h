@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "desktop/FrameClock.h"
-#include "desktop/InputTranslator.h"
 #include "engine/host/HostRuntime.h"
 #include "engine/platform/Application.h"
 #include "engine/render/SceneRenderer.h"
-#include "sim/ScriptLine.h"
+#include "platform/FrameClock.h"
+#include "platform/GameSession.h"
+#include "script/ScriptLine.h"
 #include "web/EdgeColours.h"
 #include "web/PageCanvas.h"
 #include "web/PageRecording.h"
@@ -88,9 +88,7 @@ public:
 private:
     void handleEvent(const SDL_Event& event);
     void handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase);
-    void handleMouse(const desktop::GameInput& input);
-    void handleKey(engine::KeyCode key, bool pressed);
-    void touchGame(engine::TouchPhase phase, int finger, engine::Vec2 location);
+    void handleMouse(const platform::GameInput& input);
     std::optional<int> takeFreeFinger();
     void followCanvasSize();
     void followWaiting(std::uint64_t nowMilliseconds);
@@ -102,11 +100,11 @@ private:
     engine::InProcessHostRuntime hostRuntime_;
     std::unique_ptr<engine::Application> application_;
     std::optional<engine::SceneRenderer> sceneRenderer_;
-    desktop::InputTranslator mouse_;
-    std::optional<desktop::FrameClock> clock_;
+    std::optional<platform::FrameClock> clock_;
     std::optional<std::string> startScreen_;
     std::unique_ptr<PageRecording> recording_;
-    engine::Size recordedScreen_;
+    /// The page's input and its recording, the canvas's size, the page hidden as the background.
+    std::optional<platform::GameSession> session_;
     EdgeColours edgeColours_;
     /// A finger on the screen: its number and where it was last (design points).
     struct HeldFinger {
@@ -118,15 +116,13 @@ private:
     /// The mouse's finger number while its button is down.
     std::optional<int> mouseFinger_;
     /// The finger numbers held, by the mouse or a touch (index 0 unused).
-    std::bitset<sim::fingerCount + 1> fingersHeld_;
+    std::bitset<script::fingerCount + 1> fingersHeld_;
     bool hidden_ = false;
     bool held_ = false;
     bool touchesToCancel_ = false;
     bool steppingFrame_ = false;
     /// The canvas has no drawing context: nothing can be drawn until it comes back.
     bool drawingContextLost_ = false;
-    /// Whether the game waits (hidden or without a drawing context), as an app in the background.
-    bool waiting_ = false;
     bool closed_ = false;
 };
 

@@ -38,12 +38,3 @@ web_library(PkgConfig::SDL2_MIXER ARCHIVES libSDL2_mixer.a INCLUDES SDL2 DEPENDS
 # One thread: the game's locks are kept, and cost nothing without workers.
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# The bridge compiles against the JDK's jni.h alone; nothing links the VM in the browser.
-if(NOT JAVA_HOME)
-  set(JAVA_HOME "/usr/lib/jvm/java-17-openjdk-amd64")
-endif()
-set(JAVA_INCLUDE_PATH ${JAVA_HOME}/include CACHE PATH "")
-set(JAVA_INCLUDE_PATH2 ${JAVA_HOME}/include/linux CACHE PATH "")
-set(JAVA_AWT_INCLUDE_PATH ${JAVA_HOME}/include CACHE PATH "")
-set(JAVA_JVM_LIBRARY ${JAVA_HOME}/lib/server/libjvm.so CACHE FILEPATH "")
-set(JAVA_AWT_LIBRARY ${JAVA_HOME}/lib/libjawt.so CACHE FILEPATH "")

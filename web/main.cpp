@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <variant>
 
 #include "app/GameScreens.h"
 #include "engine/base/Log.h"
@@ -20,6 +18,8 @@
 #include "engine/scene/Node.h"
 #include "engine/storage/SettingsAccess.h"
 #include "screens/ScreenDirectory.h"
+#include "script/NodePath.h"
+#include "script/StoredValueJson.h"
 #include "web/PageCanvas.h"
 #include "web/ScreenPackGate.h"
 #include "web/WebGame.h"
@@ -117,21 +117,6 @@ const char* keptText(json_t* value) {
     return text.c_str();
 }
 
-/// The node at `path` in the newest scene: names searched depth first, "a/b" narrowing step by
-/// step, as the simulator's scripts name nodes.
-engine::Node* findNode(std::string_view path) {
-    engine::Node* node = engine::Director::instance().targetScene();
-    while (node) {
-        std::size_t slash = path.find('/');
-        std::string_view name = path.substr(0, slash);
-        if (name.empty()) return nullptr;
-        node = node->findDescendant(name);
-        if (slash == std::string_view::npos) return node;
-        path.remove_prefix(slash + 1);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 extern "C" {
@@ -150,17 +135,15 @@ EMSCRIPTEN_KEEPALIVE void kestrova_store_bool(const char* key, int value) {
 EMSCRIPTEN_KEEPALIVE const char* kestrova_stored_value(const char* key) {
     if (!key) return keptText(nullptr);
     std::optional<engine::StoredValue> value = engine::settingsStore().value(key);
-    if (!value) return keptText(nullptr);
-    if (const bool* flag = std::get_if<bool>(&*value)) return keptText(json_boolean(*flag));
-    if (const int* number = std::get_if<int>(&*value)) return keptText(json_integer(*number));
-    return keptText(json_string(std::get<std::string>(*value).c_str()));
+    return keptText(value ? script::storedValueJson(*value) : nullptr);
 }
 
 /// The world box [x, y, width, height] (design points), visibility and opacity of the node at
 /// `name` ("a/b" for b below a) in the newest scene, as JSON; null when there is none. For the
 /// page's tests.
 EMSCRIPTEN_KEEPALIVE const char* kestrova_node(const char* name) {
-    engine::Node* node = name ? findNode(name) : nullptr;
+    engine::Scene* scene = engine::Director::instance().targetScene();
+    engine::Node* node = name && scene ? script::findNodeByPath(*scene, name) : nullptr;
     if (!node) return keptText(nullptr);
     engine::Size size = node->contentSize();
     engine::Rect box = node->nodeToWorldTransform().applyToRect({0, 0, size.width, size.height});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -199,13 +200,23 @@ int loadValues(sqlite3* connection, Values& values, int& unreadableEntries) {
     return resultCode == SQLITE_DONE ? SQLITE_OK : resultCode;
 }
 
+// A SQLite built without WAL (the browser's, on purpose) is said once, as a diagnostic; WAL refused
+// by a SQLite that has it is a warning each time.
+void reportJournalMode(const std::string& path, const std::string& journalMode) {
+    static std::atomic<bool> toldBuiltWithout = false;
+    if (sqlite3_compileoption_used("OMIT_WAL")) {
+        if (!toldBuiltWithout.exchange(true))
+            log("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
+        return;
+    }
+    logWarning("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
+}
+
 int configure(sqlite3* connection, const std::string& path) {
     std::string journalMode;
     int resultCode = queryText(connection, journalModeSql, journalMode);
     if (resultCode != SQLITE_OK) return resultCode;
-    if (journalMode != expectedJournalMode)
-        logWarning("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(),
-                   journalMode.c_str());
+    if (journalMode != expectedJournalMode) reportJournalMode(path, journalMode);
     return sqlite3_exec(connection, synchronousSql, nullptr, nullptr, nullptr);
 }
 

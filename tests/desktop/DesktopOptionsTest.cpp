@@ -24,7 +24,7 @@ TEST(DesktopOptions, WithoutArgumentsUseThePackOfTheBuildAndTheUsersDataFolder) 
     EXPECT_FALSE(reading.options->seed);
     EXPECT_EQ(reading.options->windowWidth, 960);
     EXPECT_EQ(reading.options->windowHeight, 640);
-    EXPECT_EQ(reading.options->host, sim::HostMode::simulated);
+    EXPECT_EQ(reading.options->host, script::HostMode::simulated);
 }
 
 TEST(DesktopOptions, EveryOptionIsTakenWithItsValue) {
@@ -37,7 +37,7 @@ TEST(DesktopOptions, EveryOptionIsTakenWithItsValue) {
     EXPECT_EQ(reading.options->scriptFile, "s.script");
     EXPECT_EQ(reading.options->windowWidth, 1280);
     EXPECT_EQ(reading.options->windowHeight, 720);
-    EXPECT_EQ(reading.options->host, sim::HostMode::none);
+    EXPECT_EQ(reading.options->host, script::HostMode::none);
 }
 
 TEST(DesktopOptions, ARecordingTakesItsFileAndSeed) {

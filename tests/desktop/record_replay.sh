@@ -10,7 +10,9 @@
 #             the window mapped again, the back key.
 #   resize:   the hub, the window made smaller and then as large as it was; the replay's picture
 #             is that of a replay that never resized.
-# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus|hide|resize
+#   oversize: the hub, the window made wider than a replay's screen may be (it is kept to 8192
+#             pixels) and then as large as it was.
+# Usage: record_replay.sh KESTROVA KESTROVA_SIM activity|focus|hide|resize|oversize
 set -euo pipefail
 source "$(dirname "$0")/under_xvfb.sh" "$@"
 kestrova=$2
@@ -120,18 +122,19 @@ play_hide_and_show() {
   press_back_until_exit_dialog
 }
 
-# The hub is squeezed for the banner; each size is followed by the squeeze worked out for it.
-play_resize() {
+# The hub is squeezed for the banner; each size is followed by the squeeze worked out for it. The
+# window is resized to $1 x $2 (the game follows at a height of $3) and back to 960 x 640.
+resize_on_the_hub() {
   click_until 480 150 '"ev":"scene","class":"GamePlaySceneSelection"'
   close_interstitial
   trace_passes '"node":"selection","name":"inComing"' 0 50 || fail "the hub's intro did not start"
-  xdotool windowsize --sync "$window" 600 400
-  trace_passes '"text":"device scene height 400"' 0 50 || fail "the squeeze did not follow the smaller window"
+  xdotool windowsize --sync "$window" "$1" "$2"
+  trace_passes "\"text\":\"device scene height $3\"" 0 50 || fail "the squeeze did not follow the window made $1 x $2"
   local full_height
   full_height=$(count_in_trace '"text":"device scene height 640"')
   xdotool windowsize --sync "$window" 960 640
   trace_passes '"text":"device scene height 640"' "$full_height" 50 ||
-    fail "the squeeze did not follow the window made large again"
+    fail "the squeeze did not follow the window made as large as it was again"
 }
 
 # The picture at the end of the replay is that of a replay without the resizes: no band above the hub.
@@ -153,7 +156,9 @@ case $scenario in
   activity) play_activity ;;
   focus) play_focus_change ;;
   hide) play_hide_and_show ;;
-  resize) play_resize ;;
+  resize) resize_on_the_hub 600 400 400 ;;
+  # Wider than a replay's screen: the window is kept to 8192 pixels.
+  oversize) resize_on_the_hub 9000 500 500 ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 kill -TERM "$game"
@@ -175,6 +180,7 @@ case $scenario in
   focus) wanted='^down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ (key back )+$' ;;
   hide) wanted='down [^ ]+ [^ ]+ cancel [^ ]+ [^ ]+ background foreground .*key back' ;;
   resize) wanted='screen 600x400 screen 960x640 $' ;;
+  oversize) wanted='screen 8192x500 screen 960x640 $' ;;
 esac
 [[ $input =~ $wanted ]] || fail "the recording misses the session's input"
 if ! diff "$played" "$replayed" >"$work/difference"; then

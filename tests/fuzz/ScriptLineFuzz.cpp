@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sim/ScriptLine.h"
-#include "sim/ScriptPlayer.h"
+#include "script/ScriptLine.h"
+#include "script/ScriptPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
-        sim::ParsedScriptLine parsed = sim::parseScriptLine(line);
-        if (parsed.kind == sim::ParsedScriptLine::Kind::malformed) sim::shortenedLine(parsed.problem);
+        script::ParsedScriptLine parsed = script::parseScriptLine(line);
+        if (parsed.kind == script::ParsedScriptLine::Kind::malformed) script::shortenedLine(parsed.problem);
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }

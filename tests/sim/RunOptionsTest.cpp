@@ -18,7 +18,7 @@ TEST(RunOptions, DefaultsToStandardInputTheBuiltPackAndTheSimulatedHost) {
     EXPECT_EQ(options.assetsFolder, builtPack);
     EXPECT_FALSE(options.writableFolder);
     EXPECT_FALSE(options.seed);
-    EXPECT_EQ(options.host, sim::HostMode::simulated);
+    EXPECT_EQ(options.host, script::HostMode::simulated);
     EXPECT_FALSE(options.startClass);
     EXPECT_EQ(options.screenWidth, 960);
     EXPECT_EQ(options.screenHeight, 640);
@@ -35,7 +35,7 @@ TEST(RunOptions, ReadsEveryOption) {
     EXPECT_EQ(options.assetsFolder, "pack");
     EXPECT_EQ(options.writableFolder, "data");
     EXPECT_EQ(options.seed, 42u);
-    EXPECT_EQ(options.host, sim::HostMode::none);
+    EXPECT_EQ(options.host, script::HostMode::none);
     EXPECT_EQ(options.startClass, "TestScreen");
     EXPECT_EQ(options.screenWidth, 1920);
     EXPECT_EQ(options.screenHeight, 1080);
@@ -44,7 +44,7 @@ TEST(RunOptions, ReadsEveryOption) {
 TEST(RunOptions, TheLastOfARepeatedOptionCounts) {
     sim::OptionsReading reading = sim::readRunOptions({"--host", "none", "--host", "sim"}, builtPack);
     ASSERT_TRUE(reading.options);
-    EXPECT_EQ(reading.options->host, sim::HostMode::simulated);
+    EXPECT_EQ(reading.options->host, script::HostMode::simulated);
 }
 
 TEST(RunOptions, HelpIsNotARun) {

@@ -314,7 +314,7 @@ TEST_F(SimulatorTest, SeedsRandomNumbersOnlyWhenAsked) {
         sim::RunOptions options;
         options.assetsFolder = assets();
         options.seed = check.seed;
-        options.host = sim::HostMode::none;
+        options.host = script::HostMode::none;
         std::istringstream script("frames 2\n");
         std::FILE* trace = std::tmpfile();
         ASSERT_EQ(sim::runSimulation(options, script, trace, sim::test::makeBareApplication), 0);

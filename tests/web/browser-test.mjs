@@ -424,6 +424,7 @@ const topicChecks = [
   './lost-context-checks.mjs',
   './phone-layout-checks.mjs',
   './download-checks.mjs',
+  './idle-frame-checks.mjs',
 ];
 for (const module of topicChecks) await (await import(module)).run(harness);
 

@@ -226,12 +226,14 @@ class PageHost {
     document.getElementById('gallery').hidden = true;
   }
 
-  showNotice(text) {
+  /// The page's one notice, the host's and the page's own: a new text replaces the one shown and
+  /// is hidden after `seconds`, whatever timer the text before it had.
+  showNotice(text, seconds = this.settings.noticeSeconds) {
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
     clearTimeout(this.noticeTimer);
-    this.noticeTimer = setTimeout(() => { notice.hidden = true; }, this.settings.noticeSeconds * 1000);
+    this.noticeTimer = setTimeout(() => { notice.hidden = true; }, seconds * 1000);
   }
 }
 

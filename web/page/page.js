@@ -24,11 +24,11 @@ function fileAddress(name) {
     problem.hidden = false;
   }
 
+  /// How long the page's own notices stay (the host's photo notice has its own time).
+  const pageNoticeSeconds = 6;
+
   function showNotice(text) {
-    const notice = document.getElementById('notice');
-    notice.textContent = text;
-    notice.hidden = false;
-    setTimeout(() => { notice.hidden = true; }, 6000);
+    window.KestrovaHost.showNotice(text, pageNoticeSeconds);
   }
 
   /// The seed of a recorded session: ?seed=N when it is a whole number 0 to 4294967295, else one

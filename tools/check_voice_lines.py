@@ -47,7 +47,7 @@ PRAISE_NOTES = ["sounds/mu_7%d.mp3" % number for number in range(8)]
 # A mix is turned down to this peak, as the limiter keeps the output under full scale.
 MIX_PEAK = 0.9
 # The music under a voice line, as the sound backend ducks it (engine/sound/MusicDucking), in dB.
-MUSIC_DUCKING_DECIBELS = -10
+MUSIC_DUCKING_DECIBELS = -20
 
 
 def words(text):

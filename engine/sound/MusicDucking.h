@@ -15,9 +15,9 @@ public:
         /// Frames (samples of each channel) per second.
         int sampleRate = 44100;
         /// How far the music goes down under a voice line (dB, negative).
-        double depthDecibels = -10;
+        double depthDecibels = -20;
         /// How quickly it goes down when a line starts, and back up after it (time constants, seconds).
-        double fallSeconds = 0.1, riseSeconds = 0.35;
+        double fallSeconds = 0.1, riseSeconds = 0.5;
     };
 
     explicit MusicDucking(const Settings& settings);

@@ -53,16 +53,34 @@ void MixerSoundBackend::limitOutput() {
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
     limiter_ = std::make_unique<engine::OutputLimiter>(engine::OutputLimiter::Settings{.sampleRate = rate, .channels = channels});
+    jingleDucking_.assign(effectChannels, engine::MusicDucking({.sampleRate = rate}));
     Mix_SetPostMix(finishMix, this);
+}
+
+bool MixerSoundBackend::voicePlaying() const {
+    for (int channel = 0; channel < effectChannels; ++channel) {
+        if (voiceChannels_[static_cast<std::size_t>(channel)] && Mix_Playing(channel)) return true;
+    }
+    return false;
+}
+
+void MixerSoundBackend::duckJingle(int channel, void* stream, int bytes, void* backend) {
+    auto* self = static_cast<MixerSoundBackend*>(backend);
+    const auto index = static_cast<std::size_t>(channel);
+    const int channels = self->limiter_->channels();
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(channels);
+    engine::MusicDucking& ducking = self->jingleDucking_[index];
+    const bool voice = self->voicePlaying();
+    // A jingle that starts with a voice line (the praise starts both at once) is ducked from its first sample.
+    if (self->jingleStarting_[index].exchange(false)) ducking.settle(voice);
+    ducking.apply(voice, static_cast<float*>(stream), frames, channels);
 }
 
 void MixerSoundBackend::finishMix(void* backend, Uint8* stream, int bytes) {
     auto* self = static_cast<MixerSoundBackend*>(backend);
     const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / static_cast<std::size_t>(self->limiter_->channels());
-    bool voicePlaying = false;
-    for (int channel = 0; channel < effectChannels; ++channel) voicePlaying = voicePlaying || (self->voiceChannels_[channel] && Mix_Playing(channel));
     // Takes effect from the next buffer: SDL_mixer has already mixed the music into this one.
-    self->ducking_.step(voicePlaying, frames);
+    self->ducking_.step(self->voicePlaying(), frames);
     self->applyMusicVolume();
     self->limiter_->process(reinterpret_cast<float*>(stream), frames);
 }
@@ -99,7 +117,9 @@ Mix_Chunk* MixerSoundBackend::chunkFor(const std::string& path) {
     std::string start(voiceTagBytes, '\0');
     std::ifstream file(path, std::ios::binary);
     file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    if (engine::MusicDucking::isVoiceLine(std::string_view(start).substr(0, static_cast<std::size_t>(file.gcount())))) voiceLines_.insert(path);
+    const std::string_view fileStart = std::string_view(start).substr(0, static_cast<std::size_t>(file.gcount()));
+    if (engine::MusicDucking::isVoiceLine(fileStart)) voiceLines_.insert(path);
+    if (engine::MusicDucking::isJingle(fileStart)) jingles_.insert(path);
     return chunk;
 }
 
@@ -120,8 +140,16 @@ int MixerSoundBackend::playEffect(const std::string& path, bool loop, float, flo
     // Centre is full on both sides; a pan to one side lowers only the other side.
     Mix_SetPanning(channel, panShare(1 - pan), panShare(1 + pan));
     voiceChannels_[static_cast<std::size_t>(channel)] = voiceLines_.contains(path);
+    duckIfJingle(channel, path);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
     return nextEffectId_++;
+}
+
+void MixerSoundBackend::duckIfJingle(int channel, const std::string& path) {
+    // The mixer removes a channel's effects when it stops; only a floating-point mix can be scaled here.
+    if (!limiter_ || !jingles_.contains(path)) return;
+    jingleStarting_[static_cast<std::size_t>(channel)] = true;
+    Mix_RegisterEffect(channel, duckJingle, nullptr, this);
 }
 
 void MixerSoundBackend::stopAllEffects() {

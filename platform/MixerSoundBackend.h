@@ -21,7 +21,8 @@ namespace platform {
 /// is not changed, the mixer cannot), and one looping music track. The file format is read from the
 /// content, so WAV data in a file named ".mp3" plays. The mix is made in floating point and limited
 /// before it leaves, so sounds that together pass full scale are turned down instead of clipped; the
-/// music goes down while a voice line (a file tagged as speech) plays. Without an audio device it plays nothing
+/// music and the jingles (files tagged as one-shot tunes) go down while a voice line (a file tagged as
+/// speech) plays. Without an audio device it plays nothing
 /// (logged once) and every call is harmless. A file that cannot be decoded is logged once.
 class MixerSoundBackend : public engine::SoundBackend {
 public:
@@ -62,6 +63,8 @@ public:
 private:
     Mix_Chunk* chunkFor(const std::string& path);
     void applyVolume(int channel);
+    /// Ducks the effect about to start on `channel` under voice lines if it is a jingle.
+    void duckIfJingle(int channel, const std::string& path);
     void logUnplayable(const std::string& path);
     void freeMusic();
 
@@ -70,12 +73,17 @@ private:
     void limitOutput();
     /// The last step on every mixed buffer, on the sound thread: the music's ducking, then the limiter.
     static void finishMix(void* backend, unsigned char* stream, int bytes);
+    /// A jingle's channel effect, on the sound thread: its samples scaled by its ducking.
+    static void duckJingle(int channel, void* stream, int bytes, void* backend);
+    /// Whether a voice line is playing now (on the sound thread).
+    bool voicePlaying() const;
     void applyMusicVolume();
 
     bool startedAudio_ = false;
     bool deviceOpen_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> voiceLines_;
+    std::set<std::string> jingles_;
     std::set<std::string> unplayableLogged_;
     /// The gain each channel's effect was started with (0..1).
     std::vector<float> channelGains_;
@@ -86,6 +94,10 @@ private:
     /// Which channels play a voice line (written when an effect starts, read on the sound thread).
     std::array<std::atomic<bool>, effectChannels> voiceChannels_{};
     engine::MusicDucking ducking_{{}};
+    /// Each channel's ducking while it plays a jingle; made with the mixer's format.
+    std::vector<engine::MusicDucking> jingleDucking_;
+    /// Which channels have just started a jingle, whose ducking starts where a voice line has it.
+    std::array<std::atomic<bool>, effectChannels> jingleStarting_{};
     int nextEffectId_ = 1;
     std::unique_ptr<engine::OutputLimiter> limiter_;
 };

@@ -14,11 +14,13 @@ Ends with status 1 if a line fails, 77 when sox or pocketsphinx is missing.
 
 --mix measures what a child hears instead (nothing passes or fails): every line over the music as
 the game plays it (full volume, from the music's start, ducked under the line as the sound backend
-ducks it), and every praise combination (line, chime and note at once) over the music, each mix
-turned down as a whole to keep it under full scale as
-the sound backend's limiter does; it prints the word accuracy of each and the lowest and median.
+ducks it), and every praise combination (line, chime and note at once) over the music, the chime
+and note ducked while the line plays as the backend ducks a jingle; each mix turned down as a whole
+to keep it under full scale as the sound backend's limiter does; it prints the word accuracy of each
+and the lowest and median.
 """
 import array
+import math
 import os
 import re
 import shutil
@@ -46,8 +48,11 @@ PRAISE_CHIMES = ["sounds/success_%d.mp3" % number for number in range(3)]
 PRAISE_NOTES = ["sounds/mu_7%d.mp3" % number for number in range(8)]
 # A mix is turned down to this peak, as the limiter keeps the output under full scale.
 MIX_PEAK = 0.9
-# The music under a voice line, as the sound backend ducks it (engine/sound/MusicDucking), in dB.
-MUSIC_DUCKING_DECIBELS = -20
+# The music and the jingles under a voice line, as the sound backend ducks them
+# (engine/sound/MusicDucking): in dB, and how quickly a jingle comes back up after the line (seconds).
+DUCKING_DECIBELS = -20
+DUCKING_RISE_SECONDS = 0.5
+SAMPLE_RATE = 44100
 
 
 def words(text):
@@ -118,14 +123,30 @@ def cut_lead(path, work):
     return read_wave(cut)
 
 
-def mixed(voice, others):
-    """The voice with each other sound from its start (a loop repeating), turned down under full scale."""
+def mixed(voice, loops, once=()):
+    """The voice with each other sound from its start (a loop repeating, a sound in `once` played
+    once), turned down under full scale."""
     mix = list(voice)
-    for other in others:
+    for loop in loops:
         for i in range(len(mix)):
-            mix[i] += other[i % len(other)]
+            mix[i] += loop[i % len(loop)]
+    for sound in once:
+        for i in range(min(len(mix), len(sound))):
+            mix[i] += sound[i]
     peak = max(abs(value) for value in mix) or 1
     return [value * min(1, MIX_PEAK / peak) for value in mix]
+
+
+def ducked_jingle(samples, voice_frames):
+    """A jingle started with a voice line `voice_frames` long, as the backend ducks it: ducked from its
+    first sample while the line plays, then coming back up."""
+    kept = math.exp(-1 / (DUCKING_RISE_SECONDS * SAMPLE_RATE))
+    ducked, gain = [], 10 ** (DUCKING_DECIBELS / 20)
+    for index, value in enumerate(samples):
+        if index >= voice_frames:
+            gain = 1 + (gain - 1) * kept
+        ducked.append(value * gain)
+    return ducked
 
 
 def recognise(sounds, work, cut=False):
@@ -174,11 +195,15 @@ def summarise(title, accuracies):
 
 def measure_mixes(lines, decoder, work):
     texts = dict(lines)
-    music = [value * 10 ** (MUSIC_DUCKING_DECIBELS / 20) for value in decoder.samples(MUSIC)]
+    music = [value * 10 ** (DUCKING_DECIBELS / 20) for value in decoder.samples(MUSIC)]
     over_music = [(path, text, mixed(cut_lead(decoder.file(path), work), [music])) for path, text in lines]
-    # The praise as the game starts it: the line (with any pause before its words) and its tunes at once.
-    praise = [("%s + %s + %s" % (line, chime, note), texts[line],
-               mixed(decoder.samples(line), [decoder.samples(chime), decoder.samples(note), music]))
+    # The praise as the game starts it: the line (with any pause before its words) and its tunes at
+    # once, the tunes ducked while the line plays.
+    def praise_mix(line, chime, note):
+        voice = decoder.samples(line)
+        tunes = [ducked_jingle(decoder.samples(tune), len(voice)) for tune in (chime, note)]
+        return mixed(voice, [music], tunes)
+    praise = [("%s + %s + %s" % (line, chime, note), texts[line], praise_mix(line, chime, note))
               for line in PRAISE_LINES for chime in PRAISE_CHIMES for note in PRAISE_NOTES]
     for title, mixes in (("over the music", over_music), ("praise over the music", praise)):
         heard = recognise([samples for _, _, samples in mixes], work)

@@ -45,9 +45,10 @@ VOICE_EFFECTS = ["treble", "+3", "reverb", "12", "50", "40", "highpass", "70", "
 VOICE_LEAD = ["pad", "0.03", "0"]
 VOICE_TAIL = ["pad", "0", "0.12"]
 TRIM_SILENCE = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
-# A voice line's file is tagged as speech (ID3 genre "Speech"): the sound backend ducks the music
-# while a file so tagged plays (engine/sound/MusicDucking).
-VOICE_TAG = ["--tg", "Speech", "--id3v2-only"]
+# A file is tagged with what it is, as the sound backend reads it (engine/sound/MusicDucking): a voice
+# line as speech (ID3 genre "Speech"), while which the backend ducks the music and the jingles; a
+# jingle (a one-shot tune, as the praise's chime and note) as a sound clip ("Sound Clip").
+TAGS = {"voice": ["--tg", "Speech", "--id3v2-only"], "jingle": ["--tg", "Sound Clip", "--id3v2-only"]}
 # MP3: variable bit rate around 80 kbit/s, mono; lame writes the gapless tag the decoders use.
 LAME = ["lame", "--quiet", "-V", "4", "-m", "m", "--resample", "44.1"]
 
@@ -191,7 +192,7 @@ def main():
             group = "jingle" if options.kind == "music" and not options.loop else options.kind
             run([options.level_tool, rendered, finished, "--loudness", str(LOUDNESS[group]),
                  "--ceiling", str(CEILING), *finish])
-            encode_whole_file(finished, options.output, VOICE_TAG if options.kind == "voice" else [])
+            encode_whole_file(finished, options.output, TAGS.get(group, []))
     except (RenderError, OSError) as error:
         print("render_sound: %s" % error, file=sys.stderr)
         return 1

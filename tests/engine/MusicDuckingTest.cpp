@@ -1,11 +1,13 @@
-// The music's ducking under a voice line: down by its depth while the line plays, smoothly, and back
-// up after; and which files are voice lines, by their tag.
+// The ducking under a voice line: down by its depth while the line plays, smoothly, and back up after,
+// buffer by buffer (the music) or sample by sample (a jingle); and which files are voice lines and
+// jingles, by their tag.
 #include "engine/sound/MusicDucking.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,45 @@ TEST(MusicDucking, TheMusicGoesDownUnderAVoiceAndComesBackAfter) {
     EXPECT_NEAR(ducking.gain(), depth, 0.01f);
     for (int buffer = 0; buffer < 43 * 3; ++buffer) ducking.step(false, 1024);  // 3 s after it
     EXPECT_NEAR(ducking.gain(), 1.0f, 0.001f);
+}
+
+TEST(MusicDucking, AJingleIsScaledSampleBySampleWithoutAJump) {
+    MusicDucking ducking({.sampleRate = 44100});
+    const float depth = static_cast<float>(std::pow(10, -20.0 / 20));
+    struct Phase {
+        const char* what;
+        bool voicePlaying;
+        std::size_t frames;
+        float gainAtEnd;
+    };
+    // Stereo frames of a steady tone's full level, as SDL_mixer hands a channel's samples to its effect.
+    const Phase phases[] = {
+        {"a voice line plays: down", true, 44100, depth},
+        {"after it: back up, so the jingle's tail is heard", false, 44100 * 4, 1.0f},
+    };
+    float previous = ducking.gain();
+    for (const Phase& phase : phases) {
+        std::vector<float> samples(phase.frames * 2, 1.0f);
+        ducking.apply(phase.voicePlaying, samples.data(), phase.frames, 2);
+        for (std::size_t frame = 0; frame < phase.frames; ++frame) {
+            ASSERT_EQ(samples[2 * frame], samples[2 * frame + 1]) << phase.what << ": both sides alike";
+            ASSERT_LE(std::abs(samples[2 * frame] - previous), 0.001f) << phase.what << ": a jump at frame " << frame;
+            previous = samples[2 * frame];
+        }
+        EXPECT_NEAR(previous, phase.gainAtEnd, 0.001f) << phase.what;
+        EXPECT_EQ(ducking.gain(), previous) << phase.what;
+    }
+}
+
+TEST(MusicDucking, AJingleStartedWithAVoiceLineIsDuckedFromItsFirstSample) {
+    MusicDucking ducking({.sampleRate = 44100});
+    const float depth = static_cast<float>(std::pow(10, -20.0 / 20));
+    ducking.settle(true);
+    float sample = 1;
+    ducking.apply(true, &sample, 1, 1);
+    EXPECT_NEAR(sample, depth, 1e-6f);
+    ducking.settle(false);
+    EXPECT_EQ(ducking.gain(), 1.0f) << "one that starts with no voice line plays at its own level";
 }
 
 /// An ID3v2.3 tag with one text frame.
@@ -51,6 +92,22 @@ TEST(MusicDucking, AVoiceLineIsAFileTaggedAsSpeech) {
         {"nothing", "", false},
     };
     for (const Case& test : cases) EXPECT_EQ(MusicDucking::isVoiceLine(test.start), test.voice) << test.what;
+}
+
+TEST(MusicDucking, AJingleIsAFileTaggedAsASoundClip) {
+    struct Case {
+        const char* what;
+        std::string start;
+        bool jingle;
+    };
+    const Case cases[] = {
+        {"tagged as a sound clip", tagWith("TCON", "Sound Clip"), true},
+        {"a voice line", tagWith("TCON", "Speech"), false},
+        {"a name that only starts so", tagWith("TCON", "Sound"), false},
+        {"no tag", "\xff\xfb\x90\xc4", false},
+        {"a tag cut short", tagWith("TCON", "Sound Clip").substr(0, 16), false},
+    };
+    for (const Case& test : cases) EXPECT_EQ(MusicDucking::isJingle(test.start), test.jingle) << test.what;
 }
 
 }  // namespace

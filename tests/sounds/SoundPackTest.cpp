@@ -272,8 +272,11 @@ TEST_P(SoundPackSound, IsRenderedAndWithinItsGoals) {
     const LoudnessGoal goal = loudnessGoals.at(sound.group == "music" && !loops ? "jingle" : sound.group);
     EXPECT_NEAR(sounds::integratedLoudness(decoded), goal.target, goal.tolerance) << sound.group;
     if (sound.group == "voice") expectACleanVoice(decoded);
-    EXPECT_EQ(engine::MusicDucking::isVoiceLine(readText(file).substr(0, 1024)), sound.group == "voice")
-        << "a voice line is tagged as speech, for the music to duck under it; nothing else is";
+    const std::string fileStart = readText(file).substr(0, 1024);
+    EXPECT_EQ(engine::MusicDucking::isVoiceLine(fileStart), sound.group == "voice")
+        << "a voice line is tagged as speech, for the music and the jingles to duck under it; nothing else is";
+    EXPECT_EQ(engine::MusicDucking::isJingle(fileStart), sound.group == "music" && !loops)
+        << "a one-shot tune is tagged as a jingle, to duck under a voice line; nothing else is";
     if (!loops) return;
     EXPECT_LE(sounds::loopSeamRatio(decoded), 1.0) << "the seam jumps further than any step inside the loop";
     EXPECT_LT(sounds::largestClickRatio(decoded, true), largestClickRatio) << "a click: a step far larger than any other within 5 ms";

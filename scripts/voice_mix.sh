@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures what a child hears: the speech recogniser on every voice line over the music at game
-# volume, and on every praise combination (line, chime and note) over the music. Prints the word
+# volume, and on every praise combination (line, chime and note) over the music, the music and the
+# chime and note ducked under the line as the sound backend ducks them. Prints the word
 # accuracy of each mix and the lowest and median of each group.
 set -euo pipefail
 cd "$(dirname "$0")/.."

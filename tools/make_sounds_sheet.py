@@ -83,6 +83,10 @@ PRAISE = [("voice line", ["sounds/ex_%d.mp3" % number for number in range(6)]),
           ("chime", ["sounds/success_%d.mp3" % number for number in range(3)]),
           ("note", ["sounds/mu_7%d.mp3" % number for number in range(8)])]
 MUSIC = "sounds/bg.mp3"
+# Under a voice line the game ducks the music and the jingles 20 dB, and brings them back up over
+# about half a second after it (engine/sound/MusicDucking).
+DUCKED_GAIN = round(10 ** (-20 / 20), 3)
+DUCKING_RISE_SECONDS = 0.5
 
 
 def praise_player(voices):
@@ -101,10 +105,23 @@ def praise_player(voices):
 <script>
 (function () {
   var playing = [];
+  // The chime, the note and the music duck under the voice line as the game's sound backend ducks
+  // them, and come back up after it.
   function play(files) {
     playing.forEach(function (sound) { sound.pause(); });
     playing = files.map(function (file) { return new Audio(file); });
     if (document.getElementById("praiseMusic").checked) playing.push(new Audio("files/%s"));
+    var voice = playing[0], ducked = playing.slice(1), started = playing;
+    ducked.forEach(function (sound) { sound.volume = %s; });
+    voice.onended = function () {
+      var ended = performance.now();
+      (function rise() {
+        if (playing !== started) return;
+        var gain = 1 + (%s - 1) * Math.exp(-(performance.now() - ended) / %s);
+        ducked.forEach(function (sound) { sound.volume = gain; });
+        if (gain < 0.999) requestAnimationFrame(rise);
+      })();
+    };
     playing.forEach(function (sound) { sound.play(); });
   }
   function chosen() { return [0, 1, 2].map(function (i) { return document.getElementById("praise" + i).value; }); }
@@ -117,7 +134,7 @@ def praise_player(voices):
     play(chosen());
   };
 })();
-</script>""" % (6 * 3 * 8, "\n".join(choices), html.escape(MUSIC))
+</script>""" % (6 * 3 * 8, "\n".join(choices), html.escape(MUSIC), DUCKED_GAIN, DUCKED_GAIN, DUCKING_RISE_SECONDS * 1000)
 
 
 def main():

@@ -75,39 +75,29 @@ std::string tagWith(const std::string& frame, const std::string& text) {
     return std::string("ID3\x03\0\0\0\0\0", 9) + static_cast<char>(frameBytes.size()) + frameBytes + "\xff\xfb";
 }
 
-TEST(MusicDucking, AVoiceLineIsAFileTaggedAsSpeech) {
+TEST(MusicDucking, AVoiceLineAndAJingleAreKnownByTheirTags) {
     struct Case {
         const char* what;
         std::string start;
-        bool voice;
+        bool voice, jingle;
     };
     const Case cases[] = {
-        {"tagged as speech", tagWith("TCON", "Speech"), true},
-        {"tagged as speech, the text ended by a zero", tagWith("TCON", std::string("Speech\0", 7)), true},
-        {"another genre", tagWith("TCON", "Pop"), false},
-        {"only the encoder's name", tagWith("TSSE", "LAME"), false},
-        {"no tag", "\xff\xfb\x90\xc4", false},
-        {"a WAV file", "RIFF\x24\0\0\0WAVEfmt ", false},
-        {"a tag cut short", tagWith("TCON", "Speech").substr(0, 14), false},
-        {"nothing", "", false},
+        {"tagged as speech", tagWith("TCON", "Speech"), true, false},
+        {"tagged as speech, the text ended by a zero", tagWith("TCON", std::string("Speech\0", 7)), true, false},
+        {"tagged as a sound clip", tagWith("TCON", "Sound Clip"), false, true},
+        {"a genre that only starts as a sound clip's", tagWith("TCON", "Sound"), false, false},
+        {"another genre", tagWith("TCON", "Pop"), false, false},
+        {"only the encoder's name", tagWith("TSSE", "LAME"), false, false},
+        {"no tag", "\xff\xfb\x90\xc4", false, false},
+        {"a WAV file", "RIFF\x24\0\0\0WAVEfmt ", false, false},
+        {"a voice tag cut short", tagWith("TCON", "Speech").substr(0, 14), false, false},
+        {"a sound clip's tag cut short", tagWith("TCON", "Sound Clip").substr(0, 16), false, false},
+        {"nothing", "", false, false},
     };
-    for (const Case& test : cases) EXPECT_EQ(MusicDucking::isVoiceLine(test.start), test.voice) << test.what;
-}
-
-TEST(MusicDucking, AJingleIsAFileTaggedAsASoundClip) {
-    struct Case {
-        const char* what;
-        std::string start;
-        bool jingle;
-    };
-    const Case cases[] = {
-        {"tagged as a sound clip", tagWith("TCON", "Sound Clip"), true},
-        {"a voice line", tagWith("TCON", "Speech"), false},
-        {"a name that only starts so", tagWith("TCON", "Sound"), false},
-        {"no tag", "\xff\xfb\x90\xc4", false},
-        {"a tag cut short", tagWith("TCON", "Sound Clip").substr(0, 16), false},
-    };
-    for (const Case& test : cases) EXPECT_EQ(MusicDucking::isJingle(test.start), test.jingle) << test.what;
+    for (const Case& test : cases) {
+        EXPECT_EQ(MusicDucking::isVoiceLine(test.start), test.voice) << test.what;
+        EXPECT_EQ(MusicDucking::isJingle(test.start), test.jingle) << test.what;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/LaunchedGame.h"
+#include "engine/files/PackPictures.h"
 #include "engine/files/TextureCache.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
@@ -104,7 +105,7 @@ void buildScene(benchmark::State& state, const std::string& screenClass) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        TextureCache::forgetCheckedVersions();
+        PackPictures::forgetCheckedVersions();
         state.ResumeTiming();
         LaunchedGame::show(screenClass, 0);
     }

@@ -27,12 +27,6 @@ std::shared_ptr<Texture> textureOf(const std::string& fullPath, std::optional<Si
 
 }  // namespace
 
-void TextureCache::forgetCheckedFiles() { PackPictures::forget(); }
-
-void TextureCache::forgetCheckedVersions() { PackPictures::forgetCheckedVersions(); }
-
-std::uint64_t TextureCache::wholeChecksMade() { return PackPictures::wholeChecksMade(); }
-
 std::shared_ptr<Texture> TextureCache::readPngPicture(const std::string& fullPath) {
     return textureOf(fullPath, PackPictures::trustedSize(fullPath));
 }

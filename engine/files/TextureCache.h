@@ -57,13 +57,6 @@ public:
     /// whose data matches its header, or when a side exceeds `maximumPictureSide`. How far the file
     /// is trusted without a whole check is `PackPictures::trustedSize`'s decision.
     static std::shared_ptr<Texture> readPngPicture(const std::string& fullPath);
-    /// Forgets which data pack files passed the check and the build's record (a new process's state).
-    static void forgetCheckedFiles();
-    /// Forgets which versions of pack files were checked, keeping the build's record: the next
-    /// read of each is a first read again.
-    static void forgetCheckedVersions();
-    /// How many files have been read and checked whole since the process started.
-    static std::uint64_t wholeChecksMade();
 
 private:
     /// `addImage` for a name the build's record found (`recorded`), or that is looked for through the folders (null).

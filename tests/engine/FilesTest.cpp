@@ -37,10 +37,10 @@ protected:
     }
     /// The size of the picture read anew from an emptied cache, and how many whole checks that took.
     static std::pair<Size, std::uint64_t> checksFor(const std::string& name) {
-        std::uint64_t before = TextureCache::wholeChecksMade();
+        std::uint64_t before = PackPictures::wholeChecksMade();
         textureCache().removeAllTextures();
         std::shared_ptr<Texture> texture = textureCache().addImage(name);
-        return std::pair{texture ? texture->size : Size{}, TextureCache::wholeChecksMade() - before};
+        return std::pair{texture ? texture->size : Size{}, PackPictures::wholeChecksMade() - before};
     }
 
     fs::path root;
@@ -114,7 +114,7 @@ TEST_F(FilesTest, TextureCacheReadsPictureSizesAndDropsOnlyWhatNobodyHolds) {
 TEST_F(FilesTest, PackPicturesAreCheckedOnceWhileUnchangedAndWrittenPicturesAtEveryRead) {
     fileUtils().setRoot(root.string());
     fileUtils().setWritablePath((root / "writable").string());
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
     // Files written long ago, as a shipped pack's are; a file just written has not settled yet.
     auto writeLongAgo = [&](const std::string& relative, const std::string& content) {
         write(relative, content);
@@ -141,13 +141,13 @@ TEST_F(FilesTest, PackPicturesAreCheckedOnceWhileUnchangedAndWrittenPicturesAtEv
     EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
     EXPECT_EQ(checksFor(photo), std::pair(Size(60, 40), std::uint64_t{1}));
     cache.removeAllTextures();
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
 }
 
 TEST_F(FilesTest, PackPicturesRecordedByTheBuildAreTrustedWhileTheirBytesAreTheRecordedOnes) {
     fileUtils().setRoot(root.string());
     fileUtils().setWritablePath((root / "writable").string());
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
     write("scenes/home.png", test::PngBytes::picture(120, 80));
     write("lock.png", test::PngBytes::picture(40, 50));
     write("broken.png", "not a picture");
@@ -167,14 +167,14 @@ TEST_F(FilesTest, PackPicturesRecordedByTheBuildAreTrustedWhileTheirBytesAreTheR
     write("lock.png", changed);
     EXPECT_EQ(checksFor("lock.png"), std::pair(Size{}, std::uint64_t{1}));
     cache.removeAllTextures();
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
 }
 
 TEST_F(FilesTest, RecordedPicturesAreFoundThroughTheRecordInTheFoldersOrder) {
     fileUtils().setRoot(root.string());
     fileUtils().setWritablePath((root / "writable").string());
     for (const char* folder : {"misc", "scenes"}) fileUtils().addSearchPath(folder);
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
     write("misc/lock.png", test::PngBytes::picture(40, 50));
     write("scenes/lock.png", test::PngBytes::picture(30, 30));
     write("scenes/home.png", test::PngBytes::picture(120, 80));
@@ -211,7 +211,7 @@ TEST_F(FilesTest, RecordedPicturesAreFoundThroughTheRecordInTheFoldersOrder) {
     EXPECT_EQ(unrecorded->path, (root / "home.png").string());
     EXPECT_EQ(unrecorded->size, Size(10, 10));
     cache.removeAllTextures();
-    TextureCache::forgetCheckedFiles();
+    PackPictures::forget();
 }
 
 TEST_F(FilesTest, WholeFilesAreReadWithTheVersionRead) {

@@ -204,12 +204,10 @@ int loadValues(sqlite3* connection, Values& values, int& unreadableEntries) {
 // by a SQLite that has it is a warning each time.
 void reportJournalMode(const std::string& path, const std::string& journalMode) {
     static std::atomic<bool> toldBuiltWithout = false;
-    if (sqlite3_compileoption_used("OMIT_WAL")) {
-        if (!toldBuiltWithout.exchange(true))
-            log("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
-        return;
-    }
-    logWarning("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
+    const bool builtWithout = sqlite3_compileoption_used("OMIT_WAL") != 0;
+    if (builtWithout && toldBuiltWithout.exchange(true)) return;
+    auto* report = builtWithout ? &log : &logWarning;
+    report("settings store: %s runs in %s journal mode, WAL is not available", path.c_str(), journalMode.c_str());
 }
 
 int configure(sqlite3* connection, const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "desktop/HostCards.h"
+#include "platform/ScreenSize.h"
 
 namespace desktop {
 
@@ -39,17 +40,9 @@ GameWindow::~GameWindow() {
     SDL_DestroyWindow(window_);
 }
 
-engine::Size GameWindow::windowUnits() const {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-}
+engine::Size GameWindow::windowUnits() const { return platform::windowUnitsOf(window_); }
 
-engine::Size GameWindow::outputPixels() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-}
+engine::Size GameWindow::outputPixels() const { return platform::outputPixelsOf(renderer_); }
 
 bool GameWindow::isShown() const {
     Uint32 flags = SDL_GetWindowFlags(window_);

@@ -14,6 +14,7 @@
 #include "engine/sound/SoundEngine.h"
 #include "engine/storage/SettingsAccess.h"
 #include "platform/MixerSoundBackend.h"
+#include "platform/ScreenSize.h"
 #include "platform/UrlRules.h"
 #include "script/StartScreen.h"
 
@@ -43,18 +44,6 @@ void openUrlInBrowser(const std::string& url) {
     platform::openByUrlRules(url, {"in a new tab", "in this browser", [](const std::string& web) { openInNewTab(web.c_str()); }});
 }
 
-engine::Size sizeOf(SDL_Window* window) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-}
-
-engine::Size outputOf(SDL_Renderer* renderer) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    return {static_cast<float>(width), static_cast<float>(height)};
-}
-
 // The page's host answers as the simulated host does, so a replay lets the simulator answer.
 std::unique_ptr<PageRecording> recordingFor(const WebGame::LaunchOptions& options, engine::Size screen) {
     if (!options.recordingSeed) return nullptr;
@@ -74,7 +63,7 @@ WebGame::WebGame(PageCanvas& canvas, const std::string& assetsFolder, const std:
     engine::fileUtils().setRoot(assetsFolder);
     engine::fileUtils().setWritablePath(writableFolder);
     // Before the store is first opened, which makes its file.
-    engine::Size screen = outputOf(canvas_.renderer());
+    engine::Size screen = platform::outputPixelsOf(canvas_.renderer());
     recording_ = recordingFor(options, screen);
     session_.emplace(recording_ ? &recording_->recorder() : nullptr, screen);
     engine::soundEngine().setBackend(std::make_unique<platform::MixerSoundBackend>());
@@ -229,7 +218,7 @@ void WebGame::handleEvent(const SDL_Event& event) {
 
 void WebGame::handleFinger(const SDL_TouchFingerEvent& finger, engine::TouchPhase phase) {
     if (canvas_.isLost()) return;
-    engine::Size output = outputOf(canvas_.renderer());
+    engine::Size output = platform::outputPixelsOf(canvas_.renderer());
     engine::Vec2 location = director().convertWindowToDesign({finger.x * output.width, finger.y * output.height});
     auto held = fingers_.find(finger.fingerId);
     if (phase == engine::TouchPhase::began) {
@@ -276,7 +265,7 @@ std::optional<int> WebGame::takeFreeFinger() {
 
 void WebGame::followCanvasSize() {
     if (canvas_.isLost()) return;
-    session_->followScreen(sizeOf(canvas_.window()), outputOf(canvas_.renderer()));
+    session_->followScreen(platform::windowUnitsOf(canvas_.window()), platform::outputPixelsOf(canvas_.renderer()));
 }
 
 // The game ended itself (the exit dialog's yes) while input or a frame ran.
